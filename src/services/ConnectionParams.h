@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace personel {
+
+enum class DbKind { Sqlite, Postgres };
+
+// Where the database is. SQLite is the embedded one-workstation database; PostgreSQL the shared
+// server. The password is held only in memory.
+struct ConnectionParams
+{
+    DbKind kind = DbKind::Sqlite;
+    QString path;     // SQLite file
+    QString host;     // PostgreSQL
+    int port = 5432;
+    QString user;
+    QString password;
+    QString database;
+    QString options;  // extra driver options (PostgreSQL connect options)
+
+    // "sqlite:PATH", "postgresql://user[:password]@host[:port]/db[?k=v&...]" (also "postgres://").
+    static std::optional<ConnectionParams> parse(const QString& url, QString* error = nullptr);
+    // The same form without the password, for messages and logs.
+    QString displayUrl() const;
+};
+
+} // namespace personel
