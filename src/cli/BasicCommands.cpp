@@ -11,7 +11,8 @@ void registerBasicCommands(CommandTable& table)
                [](Context& ctx, QStringList args) {
                    expectArgs(args, 0, 0, QStringLiteral("version"));
                    if (ctx.options.json)
-                       ctx.printJson(QJsonObject{{QStringLiteral("version"), QCoreApplication::applicationVersion()}});
+                       ctx.printJson(
+                           QJsonObject{{QStringLiteral("version"), QCoreApplication::applicationVersion()}});
                    else
                        ctx.print(QCoreApplication::applicationVersion());
                    return 0;

@@ -68,8 +68,26 @@ QString optionValue(QStringList& args, int& i, const QString& name)
 Context::Context(const GlobalOptions& o) : options(o)
 {
     io.setPolicy(o.answers);
-    if (o.today)
-        clock.setToday(*o.today);
+}
+
+Environment& Context::env()
+{
+    if (!m_env) {
+        StartOptions start;
+        start.dataDir = options.dataDir;
+        start.dbUrl = options.db;
+        start.today = options.today;
+        auto env = std::make_unique<Environment>(start, io);
+        if (env->choice.needsDialog)
+            throw AppError(
+                QStringLiteral("No database is configured: give --db sqlite:PATH or --db postgresql://..., "
+                               "or set the connection up in the program."));
+        if (!env->choice.message.isEmpty())
+            io.warning(env->choice.message);
+        env->connect();
+        m_env = std::move(env);
+    }
+    return *m_env;
 }
 
 Context::~Context() = default;
@@ -148,6 +166,7 @@ int runCli(const QStringList& arguments)
 {
     CommandTable table;
     registerBasicCommands(table);
+    registerDatabaseCommands(table);
 
     GlobalOptions o;
     QStringList args = arguments.mid(1);
@@ -182,7 +201,8 @@ int runCli(const QStringList& arguments)
                 if (!o.period)
                     throw UsageError(QStringLiteral("--period needs YYYY-MM"));
             } else if (a == QStringLiteral("--today") || a.startsWith(QStringLiteral("--today="))) {
-                const QDate d = QDate::fromString(optionValue(args, i, QStringLiteral("--today")), Qt::ISODate);
+                const QDate d =
+                    QDate::fromString(optionValue(args, i, QStringLiteral("--today")), Qt::ISODate);
                 if (!d.isValid())
                     throw UsageError(QStringLiteral("--today needs YYYY-MM-DD"));
                 o.today = d;

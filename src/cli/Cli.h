@@ -3,6 +3,7 @@
 #include "core/CliUserIo.h"
 #include "core/Clock.h"
 #include "core/Period.h"
+#include "services/Environment.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -31,7 +32,8 @@ class UsageError : public std::runtime_error
 {
 public:
     explicit UsageError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {}
     const QString& message() const { return m_message; }
 
 private:
@@ -40,15 +42,20 @@ private:
 
 class Context
 {
+    std::unique_ptr<Environment> m_env;
+
 public:
     explicit Context(const GlobalOptions& options);
     ~Context();
 
     const GlobalOptions& options;
     CliUserIo io;
-    Clock clock;
 
-    void print(const QString& text);       // one line on stdout
+    // The program's environment on the chosen database, connected on first use.
+    Environment& env();
+    Services& services() { return *env().services; }
+
+    void print(const QString& text); // one line on stdout
     void printJson(const QJsonValue& value);
 };
 
@@ -74,9 +81,10 @@ private:
 
 // Each subsystem adds its commands here.
 void registerBasicCommands(CommandTable& table);
+void registerDatabaseCommands(CommandTable& table);
 
 // Helpers for command arguments.
-QString takeOption(QStringList& args, const QString& name);      // "--name VALUE" or "--name=VALUE"
+QString takeOption(QStringList& args, const QString& name); // "--name VALUE" or "--name=VALUE"
 bool takeFlag(QStringList& args, const QString& name);
 void expectArgs(const QStringList& args, int min, int max, const QString& synopsis);
 

@@ -29,8 +29,7 @@ EncodingError::EncodingError(char32_t character, qsizetype position, CodePage cp
                    .arg(position + 1)
                    .arg(QString::fromLatin1(codePageName(cp)))),
       m_character(character), m_position(position)
-{
-}
+{}
 
 namespace {
 

@@ -91,8 +91,9 @@ bool IniFile::save(QString* error) const
     return true;
 }
 
-IniFile::Section* IniFile::findSection(const QString& name)
+IniFile::Section* IniFile::findSection(const QString& rawName)
 {
+    const QString name = rawName.trimmed();
     for (Section& s : m_sections)
         if (!s.name.isNull() && sameName(s.name, name))
             return &s;
@@ -104,8 +105,9 @@ const IniFile::Section* IniFile::findSection(const QString& name) const
     return const_cast<IniFile*>(this)->findSection(name);
 }
 
-std::optional<QString> IniFile::value(const QString& section, const QString& key) const
+std::optional<QString> IniFile::value(const QString& section, const QString& rawKey) const
 {
+    const QString key = rawKey.trimmed();
     if (const Section* s = findSection(section))
         for (const Entry& e : s->entries)
             if (!e.key.isEmpty() && sameName(e.key, key))
@@ -118,8 +120,11 @@ QString IniFile::value(const QString& section, const QString& key, const QString
     return value(section, key).value_or(defaultValue);
 }
 
-void IniFile::setValue(const QString& section, const QString& key, const QString& value)
+void IniFile::setValue(const QString& rawSection, const QString& rawKey, const QString& value)
 {
+    // Names are stored as the file will read them back.
+    const QString section = rawSection.trimmed();
+    const QString key = rawKey.trimmed();
     Section* s = findSection(section);
     if (!s) {
         m_sections.append({section.isNull() ? QStringLiteral("") : section, {}});
@@ -137,8 +142,9 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     s->entries.insert(at, {key, value, QString()});
 }
 
-bool IniFile::remove(const QString& section, const QString& key)
+bool IniFile::remove(const QString& section, const QString& rawKey)
 {
+    const QString key = rawKey.trimmed();
     if (Section* s = findSection(section))
         for (qsizetype i = 0; i < s->entries.size(); ++i)
             if (!s->entries[i].key.isEmpty() && sameName(s->entries[i].key, key)) {

@@ -31,7 +31,11 @@ public:
     const QList<Message>& messages() const { return m_messages; }
     QStringList texts(Message::Kind kind) const;
     QStringList questions() const { return m_questions; }
-    void clear() { m_messages.clear(); m_questions.clear(); }
+    void clear()
+    {
+        m_messages.clear();
+        m_questions.clear();
+    }
 
     void information(const QString& text) override { m_messages.append({Message::Information, text}); }
     void warning(const QString& text) override { m_messages.append({Message::Warning, text}); }
@@ -42,7 +46,10 @@ public:
     std::optional<QString> askPassword(const QString& prompt) override;
     void status(const QString& text, int = 0) override { m_messages.append({Message::Status, text}); }
     void progressStart(const QString&, int) override {}
-    bool progressStep(int value, const QString& = {}) override { return m_cancelAt < 0 || value < m_cancelAt; }
+    bool progressStep(int value, const QString& = {}) override
+    {
+        return m_cancelAt < 0 || value < m_cancelAt;
+    }
     void progressFinish() override {}
 
 private:

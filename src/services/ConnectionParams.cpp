@@ -34,7 +34,8 @@ std::optional<ConnectionParams> ConnectionParams::parse(const QString& url, QStr
         p.password = u.password(QUrl::FullyDecoded);
         p.database = u.path(QUrl::FullyDecoded).mid(1);
         if (p.database.isEmpty())
-            return fail(QStringLiteral("the database URL names no database: postgresql://user@host:port/DATABASE"));
+            return fail(
+                QStringLiteral("the database URL names no database: postgresql://user@host:port/DATABASE"));
         QStringList opts;
         const auto items = QUrlQuery(u).queryItems(QUrl::FullyDecoded);
         for (const auto& [k, v] : items)
@@ -42,8 +43,9 @@ std::optional<ConnectionParams> ConnectionParams::parse(const QString& url, QStr
         p.options = opts.join(u';');
         return p;
     }
-    return fail(QStringLiteral("unknown database URL \"%1\": use sqlite:PATH or postgresql://user@host:port/db")
-                    .arg(url));
+    return fail(
+        QStringLiteral("unknown database URL \"%1\": use sqlite:PATH or postgresql://user@host:port/db")
+            .arg(url));
 }
 
 QString ConnectionParams::displayUrl() const

@@ -12,13 +12,13 @@ enum class DbKind { Sqlite, Postgres };
 struct ConnectionParams
 {
     DbKind kind = DbKind::Sqlite;
-    QString path;     // SQLite file
-    QString host;     // PostgreSQL
+    QString path; // SQLite file
+    QString host; // PostgreSQL
     int port = 5432;
     QString user;
     QString password;
     QString database;
-    QString options;  // extra driver options (PostgreSQL connect options)
+    QString options; // extra driver options (PostgreSQL connect options)
 
     // "sqlite:PATH", "postgresql://user[:password]@host[:port]/db[?k=v&...]" (also "postgres://").
     static std::optional<ConnectionParams> parse(const QString& url, QString* error = nullptr);

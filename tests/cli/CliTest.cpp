@@ -15,8 +15,9 @@ TEST(Cli, HelpListsGlobalOptionsAndCommands)
 {
     const CliResult r = cli({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--db URL", "--data-dir DIR", "--user CODE", "--company ID", "--period YYYY-MM",
-                               "--today YYYY-MM-DD", "--yes", "--no", "--json", "version"})
+    for (const char* option :
+         {"--db URL", "--data-dir DIR", "--user CODE", "--company ID", "--period YYYY-MM",
+          "--today YYYY-MM-DD", "--yes", "--no", "--json", "version"})
         EXPECT_TRUE(r.out.contains(QString::fromUtf8(option))) << option;
 }
 

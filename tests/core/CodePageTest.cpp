@@ -64,5 +64,6 @@ TEST(CodePage, TextFileHasCrLfAndLeavesNothingBehindOnError)
     EXPECT_EQ(f.readAll(), QByteArray("\xDEUBAT\r\n2\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 
-    EXPECT_THROW(writeTextFile(dir.filePath(QStringLiteral("no/such/dir/x.txt")), {QStringLiteral("a")}), AppError);
+    EXPECT_THROW(writeTextFile(dir.filePath(QStringLiteral("no/such/dir/x.txt")), {QStringLiteral("a")}),
+                 AppError);
 }

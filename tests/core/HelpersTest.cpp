@@ -1,5 +1,5 @@
-#include "core/Clock.h"
 #include "core/CliUserIo.h"
+#include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Folders.h"
 #include "core/Money.h"
@@ -23,12 +23,12 @@ TEST(Money, RoundAmountFollowsTheProgramRule)
         double out;
     };
     const Case cases[] = {
-        {0.125, 2, 0.13},   {0.375, 2, 0.38},    {0.135, 2, 0.14},   {2284.72, 2, 2284.72},
-        {1.005, 2, 1.0},    // 100.49999... after scaling: not a half
-        {-0.125, 2, -0.12}, // negative halves go to even
-        {2.5, 0, 3.0},      {3.5, 0, 4.0},       {-2.5, 0, -2.0},    {-3.5, 0, -4.0},
-        {4.5, 0, 5.0},      {2.4, 0, 2.0},       {2.5, 1, 3.0},      {0.0, 2, 0.0},
-        {1234567.125, 2, 1234567.13},
+        {0.125, 2, 0.13},      {0.375, 2, 0.38}, {0.135, 2, 0.14},
+        {2284.72, 2, 2284.72}, {1.005, 2, 1.0}, // 100.49999... after scaling: not a half
+        {-0.125, 2, -0.12},                     // negative halves go to even
+        {2.5, 0, 3.0},         {3.5, 0, 4.0},    {-2.5, 0, -2.0},
+        {-3.5, 0, -4.0},       {4.5, 0, 5.0},    {2.4, 0, 2.0},
+        {2.5, 1, 3.0},         {0.0, 2, 0.0},    {1234567.125, 2, 1234567.13},
     };
     for (const Case& c : cases)
         EXPECT_EQ(roundAmount(c.in, c.decimals), c.out) << c.in << " with " << c.decimals;
@@ -107,7 +107,8 @@ TEST(UserIo, ScriptedAnswersAndUnexpectedQuestions)
     EXPECT_THROW(io.confirm(QStringLiteral("Kaydet ?")), UnansweredQuestion) << "a different question";
     ScriptedUserIo other;
     other.expectYesNoCancel(Answer::Cancel);
-    EXPECT_THROW(other.confirm(QStringLiteral("Sil ?")), UnansweredQuestion) << "a different kind of question";
+    EXPECT_THROW(other.confirm(QStringLiteral("Sil ?")), UnansweredQuestion)
+        << "a different kind of question";
     EXPECT_EQ(other.yesNoCancel(QStringLiteral("Sil ?")), Answer::Cancel);
 
     io.information(QStringLiteral("a"));

@@ -25,7 +25,8 @@ TEST(IniFile, KeepsOrderCommentsAndTurkishText)
     EXPECT_EQ(ini.serialize(),
               QByteArray("; başlık\r\n[Database]\r\nSQL Server 2000=0\r\nYeni=ğüşiöç\r\n\r\n[Personel]\r\n"
                          "Veri Tabanı Dosyası=DB\\TARVONA.MDB\r\n[Son]\r\nA=b=c\r\n"));
-    EXPECT_EQ(ini.sections(), (QStringList{QStringLiteral("Database"), QStringLiteral("Personel"), QStringLiteral("Son")}));
+    EXPECT_EQ(ini.sections(),
+              (QStringList{QStringLiteral("Database"), QStringLiteral("Personel"), QStringLiteral("Son")}));
     EXPECT_TRUE(ini.remove(QStringLiteral("son"), QStringLiteral("a")));
     EXPECT_TRUE(ini.keys(QStringLiteral("Son")).isEmpty());
 }
@@ -49,7 +50,8 @@ TEST(IniFile, SaveAndLoadRoundTrip)
     ASSERT_TRUE(a.save());
     IniFile b(path);
     ASSERT_TRUE(b.load());
-    EXPECT_EQ(b.value(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), {}), QStringLiteral("srv"));
+    EXPECT_EQ(b.value(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), {}),
+              QStringLiteral("srv"));
 
     IniFile bad(dir.filePath(QStringLiteral("missing/dir/x.ini")));
     bad.setValue(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));

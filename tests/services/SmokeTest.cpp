@@ -7,14 +7,14 @@ using namespace personel;
 using namespace personel::test;
 
 class QtSqlSmoke : public DbTest
-{
-};
+{};
 
 TEST_P(QtSqlSmoke, OpensWritesAndReadsATable)
 {
     QSqlDatabase db = database().connection();
     QSqlQuery q(db);
-    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE SMOKE (SMOKEID INTEGER PRIMARY KEY, ADI VARCHAR(50), TUTAR DOUBLE PRECISION)")))
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "CREATE TABLE SMOKE (SMOKEID INTEGER PRIMARY KEY, ADI VARCHAR(50), TUTAR DOUBLE PRECISION)")))
         << q.lastError().text().toStdString();
     ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO SMOKE (SMOKEID, ADI, TUTAR) VALUES (?, ?, ?)")));
     q.addBindValue(1);

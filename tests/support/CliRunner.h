@@ -14,7 +14,8 @@ struct CliResult
 };
 
 // Runs the built personel-cli as a separate process, the way administrators and scripts do.
-CliResult runPersonelCli(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+CliResult runPersonelCli(const QStringList& args,
+                         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
                          const QByteArray& stdinData = {});
 
 } // namespace personel::test

@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Readable QString values in assertion messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace personel::test {
 
 enum class Backend { Sqlite, Postgres };
@@ -70,8 +76,8 @@ struct BackendName
 } // namespace personel::test
 
 // Every database test suite runs on both databases.
-#define PERSONEL_DB_TEST_SUITE(Suite)                                                                     \
-    INSTANTIATE_TEST_SUITE_P(Db, Suite,                                                                   \
-                             ::testing::Values(::personel::test::Backend::Sqlite,                         \
-                                               ::personel::test::Backend::Postgres),                      \
-                             ::personel::test::BackendName())
+#define PERSONEL_DB_TEST_SUITE(Suite)                                                                        \
+    INSTANTIATE_TEST_SUITE_P(                                                                                \
+        Db, Suite,                                                                                           \
+        ::testing::Values(::personel::test::Backend::Sqlite, ::personel::test::Backend::Postgres),           \
+        ::personel::test::BackendName())

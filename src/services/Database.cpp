@@ -1,0 +1,262 @@
+#include "Database.h"
+#include "SqliteFunctions.h"
+#include "core/Errors.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QTimeZone>
+#include <sqlite3.h>
+
+namespace personel {
+
+Database::Database(const ConnectionParams& params, Clock& clock, const QString& connectionName)
+    : m_params(params), m_clock(clock), m_name(connectionName)
+{}
+
+Database::~Database()
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+void Database::setParams(const ConnectionParams& params)
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+    m_params = params;
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+bool Database::open(QString* error)
+{
+    if (isOpen())
+        return true;
+    QSqlDatabase db = QSqlDatabase::contains(m_name)
+                          ? QSqlDatabase::database(m_name, false)
+                          : QSqlDatabase::addDatabase(dialect().driverName(), m_name);
+    if (m_params.kind == DbKind::Sqlite) {
+        db.setDatabaseName(m_params.path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    } else {
+        db.setHostName(m_params.host);
+        db.setPort(m_params.port);
+        db.setUserName(m_params.user);
+        db.setPassword(m_params.password);
+        db.setDatabaseName(m_params.database);
+        db.setConnectOptions(m_params.options);
+    }
+    if (!db.open()) {
+        if (error)
+            *error = QStringLiteral("Veritabanına bağlanılamadı (%1): %2")
+                         .arg(displayName(), errorText(db.lastError()));
+        return false;
+    }
+    m_transactionDepth = 0;
+    m_pgTimeout = 0;
+    if (!setUp(error)) {
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+void Database::close()
+{
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::database(m_name, false).close();
+    m_transactionDepth = 0;
+}
+
+QSqlDatabase Database::handle()
+{
+    QString error;
+    if (!open(&error))
+        throw AppError(error);
+    return QSqlDatabase::database(m_name, false);
+}
+
+QSqlQuery Database::newQuery()
+{
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    return q;
+}
+
+bool Database::setUp(QString* error)
+{
+    return m_params.kind == DbKind::Sqlite ? setUpSqlite(error) : setUpPostgres(error);
+}
+
+bool Database::setUpSqlite(QString* error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    const QVariant v = db.driver()->handle();
+    sqlite3* handle = v.isValid() ? *static_cast<sqlite3* const*>(v.constData()) : nullptr;
+    if (!handle || !installSqliteFunctions(handle, this)) {
+        if (error)
+            *error = QStringLiteral("SQLite işlevleri kurulamadı: ") + displayName();
+        return false;
+    }
+    return true;
+}
+
+bool Database::setUpPostgres(QString* error)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    // The workstation's time zone, so that "today" is the same day on the server as here.
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (!zone.isEmpty() && !q.exec(QStringLiteral("SET TIME ZONE ") + Dialect::quoteText(zone)))
+        q.exec(QStringLiteral("SET TIME ZONE LOCAL"));
+    QString why;
+    if (!installPostgresFunctions(q, &why)) {
+        if (error)
+            *error = QStringLiteral("Uyumluluk işlevleri kurulamadı (%1): %2").arg(displayName(), why);
+        return false;
+    }
+    return true;
+}
+
+void Database::applyTimeout(int seconds)
+{
+    if (m_params.kind == DbKind::Postgres) {
+        if (seconds != m_pgTimeout) {
+            QSqlQuery q(QSqlDatabase::database(m_name, false));
+            if (q.exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds) * 1000))) {
+                m_pgTimeout = seconds;
+            } else if (isConnectionLost(q.lastError())) {
+                // Connect again with the session set up as on first use.
+                close();
+                if (open())
+                    applyTimeout(seconds);
+            }
+        }
+    } else {
+        sqliteDeadline = seconds > 0 ? QDateTime::currentMSecsSinceEpoch() + qint64(seconds) * 1000 : 0;
+    }
+}
+
+QVariant Database::bindValue(const QVariant& value) const
+{
+    if (m_params.kind != DbKind::Sqlite || value.isNull())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return Dialect::dateText(value.toDate());
+    case QMetaType::QDateTime:
+        return Dialect::dateTimeText(value.toDateTime());
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default:
+        return value;
+    }
+}
+
+bool Database::exec(QSqlQuery& query, const QString& sql, const QVariantList& values, int timeoutSeconds)
+{
+    const QDateTime started = m_clock.now();
+    Q_EMIT statementStarting(sql);
+    applyTimeout(timeoutSeconds);
+    if (!isOpen())
+        open();
+    bool ok;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        if (ok) {
+            for (const QVariant& v : values)
+                query.addBindValue(bindValue(v));
+            ok = query.exec();
+        }
+    }
+    if (m_params.kind == DbKind::Sqlite)
+        sqliteDeadline = 0;
+    m_lastSeconds = double(started.msecsTo(m_clock.now())) / 1000.0;
+    Q_EMIT statementFinished(sql, m_lastSeconds, ok);
+    return ok;
+}
+
+QString Database::errorText(const QSqlError& error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    const QString driver = error.driverText().trimmed();
+    if (!driver.isEmpty() && !text.contains(driver) && error.databaseText().isEmpty())
+        text = driver + QStringLiteral(": ") + text;
+    return text.simplified();
+}
+
+bool Database::isConnectionLost(const QSqlError& error)
+{
+    if (error.type() == QSqlError::ConnectionError)
+        return true;
+    const QString t = error.text();
+    static const char* const signs[] = {"Bağlantı ",
+                                        "server closed the connection",
+                                        "no connection to the server",
+                                        "terminating connection",
+                                        "connection to server",
+                                        "could not receive data",
+                                        "could not send data"};
+    for (const char* s : signs)
+        if (t.contains(QString::fromUtf8(s), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool Database::transaction()
+{
+    if (m_transactionDepth++ > 0)
+        return true; // nested: part of the enclosing transaction
+    if (!handle().transaction()) {
+        m_transactionDepth = 0;
+        return false;
+    }
+    return true;
+}
+
+bool Database::commit()
+{
+    if (m_transactionDepth == 0)
+        return false;
+    if (--m_transactionDepth > 0)
+        return true;
+    return QSqlDatabase::database(m_name, false).commit();
+}
+
+bool Database::rollback()
+{
+    if (m_transactionDepth == 0)
+        return false;
+    m_transactionDepth = 0;
+    return QSqlDatabase::database(m_name, false).rollback();
+}
+
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    m_open = m_db.transaction();
+    if (!m_open)
+        throw AppError(QStringLiteral("İşlem başlatılamadı: ") +
+                       Database::errorText(m_db.handle().lastError()));
+}
+
+Transaction::~Transaction()
+{
+    if (m_open)
+        m_db.rollback();
+}
+
+bool Transaction::commit()
+{
+    m_open = false;
+    return m_db.commit();
+}
+
+} // namespace personel

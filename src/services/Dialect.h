@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ConnectionParams.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+namespace personel {
+
+// The differences between the two databases, in one place. Every statement the program composes
+// goes through these helpers, so one text works on both.
+class Dialect
+{
+public:
+    virtual ~Dialect() = default;
+    static const Dialect& of(DbKind kind);
+
+    virtual DbKind kind() const = 0;
+    virtual QString driverName() const = 0;
+
+    // Names are written unquoted; reserved words used as names ("USER", "TABLE", ...) are quoted
+    // so that they mean the same column on both databases.
+    QString name(const QString& identifier) const;
+    // Always quoted, in the form an unquoted name resolves to.
+    virtual QString quotedName(const QString& identifier) const = 0;
+    static bool isReserved(const QString& identifier);
+
+    // User-typed SQL may write [Name]; the brackets become quoted names. On SQLite, where ISNULL is
+    // an operator, ISNULL(a,b) becomes IFNULL(a,b). Text inside string literals and comments is left
+    // as it is.
+    QString translateUserSql(const QString& sql) const;
+
+    // Literals.
+    static QString quoteText(const QString& text);
+    QString dateLiteral(const QDate& date) const;
+    QString dateTimeLiteral(const QDateTime& moment) const;
+    QString timeLiteral(const QString& format, const QTime& time) const;
+    static QString numberLiteral(double value);
+    // The form a date or date-time is stored in; bound values use it too (never Qt's "T" form).
+    static QString dateText(const QDate& date);
+    static QString dateTimeText(const QDateTime& moment);
+
+    // Expressions.
+    virtual QString today() const = 0;
+    virtual QString now() const = 0;
+    QString isNull(const QString& expression, const QString& fallback) const;
+    QString concat(const QStringList& parts) const;
+    virtual QString datePart(const QString& part, const QString& expression) const = 0; // YEAR, MONTH, DAY
+    QString limit(const QString& select, int rows) const;
+
+    // Column types for DDL.
+    virtual QString integerType() const = 0;
+    virtual QString flagType() const = 0;
+    virtual QString floatType() const = 0;
+    virtual QString textType(int length) const = 0;
+    virtual QString memoType() const = 0;
+    virtual QString dateTimeType() const = 0;
+    virtual QString identityColumn(const QString& column) const = 0;
+    virtual QString blobType() const = 0;
+};
+
+// Whether a statement is a query: the word SELECT beginning within its first three characters.
+bool isQueryStatement(const QString& sql);
+
+} // namespace personel

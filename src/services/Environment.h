@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ConnectionConfig.h"
+#include "Database.h"
+#include "IniSettings.h"
+#include "SecretBox.h"
+#include "Services.h"
+#include "core/Clock.h"
+#include "core/Folders.h"
+
+#include <memory>
+
+namespace personel {
+
+struct StartOptions
+{
+    QString dataDir;
+    QString dbUrl;          // overrides the connection file
+    QStringList parameters; // the program's positional parameters
+    std::optional<QDate> today;
+};
+
+// Everything a run of the program (window, CLI or test) stands on, built in the start-up order:
+// folders, the database choice, the connection, the shared services.
+class Environment
+{
+public:
+    Environment(const StartOptions& options, UserIo& io);
+    ~Environment();
+
+    Folders folders;
+    Clock clock;
+    SecretBox secrets;
+    IniSettings ini;
+    ConnectionConfig config;
+    DatabaseChoice choice;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Services> services;
+
+    // Opens the database and reads the start-up settings. Throws AppError with the reason.
+    void connect();
+};
+
+} // namespace personel

@@ -1,0 +1,177 @@
+#include "SchemaCatalogue.h"
+#include "Database.h"
+#include "core/Errors.h"
+#include "core/TurkishText.h"
+
+namespace personel {
+
+const ColumnDef* TableDef::column(const QString& n) const
+{
+    for (const ColumnDef& c : columns)
+        if (asciiEqualsNoCase(c.name, n))
+            return &c;
+    return nullptr;
+}
+
+SchemaCatalogue& SchemaCatalogue::instance()
+{
+    static SchemaCatalogue catalogue = [] {
+        SchemaCatalogue c;
+        registerServiceTables(c);
+        return c;
+    }();
+    return catalogue;
+}
+
+void SchemaCatalogue::add(const TableDef& table)
+{
+    for (TableDef& t : m_tables)
+        if (asciiEqualsNoCase(t.name, table.name)) {
+            t = table;
+            return;
+        }
+    m_tables.append(table);
+}
+
+const TableDef* SchemaCatalogue::table(const QString& name) const
+{
+    for (const TableDef& t : m_tables)
+        if (asciiEqualsNoCase(t.name, name))
+            return &t;
+    return nullptr;
+}
+
+QString SchemaCatalogue::columnSql(const ColumnDef& c, const Dialect& d)
+{
+    using T = ColumnDef::Type;
+    if (c.type == T::Identity)
+        return d.identityColumn(c.name);
+    QString type;
+    switch (c.type) {
+    case T::Integer:
+        type = d.integerType();
+        break;
+    case T::SmallInt:
+        type = QStringLiteral("SMALLINT");
+        break;
+    case T::Flag:
+        type = d.flagType();
+        break;
+    case T::Float:
+        type = d.floatType();
+        break;
+    case T::Text:
+        type = d.textType(c.length);
+        break;
+    case T::FixedText:
+        // Blank-padded CHAR would hand back padded names; the width is what matters.
+        type = d.textType(c.length);
+        break;
+    case T::Memo:
+        type = d.memoType();
+        break;
+    case T::DateTime:
+        type = d.dateTimeType();
+        break;
+    case T::Blob:
+        type = d.blobType();
+        break;
+    case T::Identity:
+        break;
+    }
+    QString s = d.name(c.name) + u' ' + type;
+    if (c.notNull)
+        s += QStringLiteral(" NOT NULL");
+    return s;
+}
+
+QStringList SchemaCatalogue::createStatements(const TableDef& t, const Dialect& d)
+{
+    QStringList cols;
+    for (const ColumnDef& c : t.columns)
+        cols << columnSql(c, d);
+    if (!t.primaryKey.isEmpty()) {
+        QStringList names;
+        for (const QString& k : t.primaryKey)
+            names << d.name(k);
+        cols << QStringLiteral("PRIMARY KEY (") + names.join(u',') + u')';
+    }
+    QStringList out;
+    out << QStringLiteral("CREATE TABLE IF NOT EXISTS ") + d.name(t.name) + QStringLiteral(" (") +
+               cols.join(QStringLiteral(", ")) + u')';
+    for (const IndexDef& i : t.indexes) {
+        QStringList names;
+        for (const QString& k : i.columns)
+            names << d.name(k);
+        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                   .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, d.name(t.name),
+                        names.join(u','));
+    }
+    return out;
+}
+
+bool tableExists(Database& db, const QString& table)
+{
+    QSqlQuery q = db.newQuery();
+    if (db.kind() == DbKind::Sqlite)
+        db.exec(
+            q,
+            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND UPPER(name) = ?"),
+            {asciiUpper(table)});
+    else
+        db.exec(
+            q,
+            QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                           "AND table_name = ?"),
+            {asciiLower(table)});
+    return q.next();
+}
+
+void ensureTables(Database& db, const QStringList& tables)
+{
+    const SchemaCatalogue& cat = SchemaCatalogue::instance();
+    for (const QString& name : tables) {
+        const TableDef* t = cat.table(name);
+        if (!t)
+            throw AppError(QStringLiteral("Tablo tanımı yok: ") + name);
+        for (const QString& sql : SchemaCatalogue::createStatements(*t, db.dialect())) {
+            QSqlQuery q = db.newQuery();
+            if (!db.exec(q, sql))
+                throw AppError(QStringLiteral("Tablo oluşturulamadı: %1 (%2)")
+                                   .arg(name, Database::errorText(q.lastError())));
+        }
+    }
+}
+
+void registerServiceTables(SchemaCatalogue& c)
+{
+    using T = ColumnDef::Type;
+    c.add({QStringLiteral("CONFIG"),
+           {{QStringLiteral("CONFIGID"), T::Identity},
+            {QStringLiteral("PROGNAME"), T::Text, 50},
+            {QStringLiteral("SECTIONSTR"), T::Text, 200},
+            {QStringLiteral("KEYNAME"), T::Text, 200},
+            {QStringLiteral("VALUESTR"), T::Text, 200}},
+           {},
+           {{QStringLiteral("CONFIG_KEY"),
+             {QStringLiteral("PROGNAME"), QStringLiteral("SECTIONSTR"), QStringLiteral("KEYNAME")},
+             true}}});
+    c.add({QStringLiteral("SAYACLAR"),
+           {{QStringLiteral("TABLENAME"), T::FixedText, 50, true}, {QStringLiteral("SIRANO"), T::Integer}},
+           {QStringLiteral("TABLENAME")},
+           {}});
+    c.add({QStringLiteral("LOG"),
+           {{QStringLiteral("LOGID"), T::Identity},
+            {QStringLiteral("TARIH"), T::DateTime},
+            {QStringLiteral("SAAT"), T::Text, 11},
+            {QStringLiteral("USER"), T::Text, 15},
+            {QStringLiteral("ISLEM"), T::Text, 25},
+            {QStringLiteral("TABLE"), T::Text, 15},
+            {QStringLiteral("KAYITNO"), T::Text, 25},
+            {QStringLiteral("DEGISIKLIK"), T::Text, 100},
+            {QStringLiteral("ICERIK1"), T::Memo}},
+           {},
+           {}});
+}
+
+} // namespace personel
