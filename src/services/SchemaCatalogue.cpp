@@ -80,6 +80,8 @@ QString SchemaCatalogue::columnSql(const ColumnDef& c, const Dialect& d)
         break;
     }
     QString s = d.name(c.name) + u' ' + type;
+    if (!c.defaultValue.isEmpty())
+        s += QStringLiteral(" DEFAULT ") + c.defaultValue;
     if (c.notNull)
         s += QStringLiteral(" NOT NULL");
     return s;
@@ -95,6 +97,15 @@ QStringList SchemaCatalogue::createStatements(const TableDef& t, const Dialect& 
         for (const QString& k : t.primaryKey)
             names << d.name(k);
         cols << QStringLiteral("PRIMARY KEY (") + names.join(u',') + u')';
+    }
+    for (const ForeignKeyDef& f : t.foreignKeys) {
+        QStringList mine, theirs;
+        for (const QString& k : f.columns)
+            mine << d.name(k);
+        for (const QString& k : f.refColumns)
+            theirs << d.name(k);
+        cols << QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
+                    .arg(f.name, mine.join(u','), d.name(f.refTable), theirs.join(u','));
     }
     QStringList out;
     out << QStringLiteral("CREATE TABLE IF NOT EXISTS ") + d.name(t.name) + QStringLiteral(" (") +
@@ -145,33 +156,24 @@ void ensureTables(Database& db, const QStringList& tables)
 
 void registerServiceTables(SchemaCatalogue& c)
 {
-    using T = ColumnDef::Type;
-    c.add({QStringLiteral("CONFIG"),
-           {{QStringLiteral("CONFIGID"), T::Identity},
-            {QStringLiteral("PROGNAME"), T::Text, 50},
-            {QStringLiteral("SECTIONSTR"), T::Text, 200},
-            {QStringLiteral("KEYNAME"), T::Text, 200},
-            {QStringLiteral("VALUESTR"), T::Text, 200}},
-           {},
-           {{QStringLiteral("CONFIG_KEY"),
-             {QStringLiteral("PROGNAME"), QStringLiteral("SECTIONSTR"), QStringLiteral("KEYNAME")},
-             true}}});
-    c.add({QStringLiteral("SAYACLAR"),
-           {{QStringLiteral("TABLENAME"), T::FixedText, 50, true}, {QStringLiteral("SIRANO"), T::Integer}},
-           {QStringLiteral("TABLENAME")},
-           {}});
-    c.add({QStringLiteral("LOG"),
-           {{QStringLiteral("LOGID"), T::Identity},
-            {QStringLiteral("TARIH"), T::DateTime},
-            {QStringLiteral("SAAT"), T::Text, 11},
-            {QStringLiteral("USER"), T::Text, 15},
-            {QStringLiteral("ISLEM"), T::Text, 25},
-            {QStringLiteral("TABLE"), T::Text, 15},
-            {QStringLiteral("KAYITNO"), T::Text, 25},
-            {QStringLiteral("DEGISIKLIK"), T::Text, 100},
-            {QStringLiteral("ICERIK1"), T::Memo}},
-           {},
-           {}});
+    using namespace schema;
+    c.add(table(QStringLiteral("CONFIG"),
+                {identity(QStringLiteral("CONFIGID")), text(QStringLiteral("PROGNAME"), 50),
+                 text(QStringLiteral("SECTIONSTR"), 200), text(QStringLiteral("KEYNAME"), 200),
+                 text(QStringLiteral("VALUESTR"), 200)},
+                {},
+                // one row per setting, also when two workstations store a default at once
+                {{QStringLiteral("CONFIG_KEY"),
+                  {QStringLiteral("PROGNAME"), QStringLiteral("SECTIONSTR"), QStringLiteral("KEYNAME")},
+                  true}}));
+    c.add(table(QStringLiteral("SAYACLAR"),
+                {fixedText(QStringLiteral("TABLENAME"), 50, NotNull), integer(QStringLiteral("SIRANO"))},
+                {QStringLiteral("TABLENAME")}));
+    c.add(table(QStringLiteral("LOG"),
+                {identity(QStringLiteral("LOGID")), datetime(QStringLiteral("TARIH")), text(QStringLiteral("SAAT"), 11),
+                 text(QStringLiteral("USER"), 15), text(QStringLiteral("ISLEM"), 25), text(QStringLiteral("TABLE"), 15),
+                 text(QStringLiteral("KAYITNO"), 25), text(QStringLiteral("DEGISIKLIK"), 100),
+                 memo(QStringLiteral("ICERIK1"))}));
 }
 
 } // namespace personel

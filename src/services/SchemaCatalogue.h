@@ -19,6 +19,15 @@ struct ColumnDef
     Type type = Type::Integer;
     int length = 0;
     bool notNull = false;
+    QString defaultValue; // an SQL literal, e.g. "0"; empty for none
+};
+
+struct ForeignKeyDef
+{
+    QString name;
+    QStringList columns;
+    QString refTable;
+    QStringList refColumns;
 };
 
 struct IndexDef
@@ -34,9 +43,44 @@ struct TableDef
     QList<ColumnDef> columns;
     QStringList primaryKey; // empty when the first column is an identity
     QList<IndexDef> indexes;
+    QList<ForeignKeyDef> foreignKeys;
 
     const ColumnDef* column(const QString& name) const;
 };
+
+// Compact declarations for the table registrations of each subsystem:
+//   c.add(table("PFIRMA", {integer("FIRMAID", NotNull), text("FIRMAADI", 100), flag("AKTIF")}, {"FIRMAID"}));
+namespace schema {
+constexpr bool NotNull = true;
+inline ColumnDef integer(const QString& n, bool notNull = false) { return {n, ColumnDef::Type::Integer, 0, notNull, {}}; }
+inline ColumnDef smallint(const QString& n, bool notNull = false) { return {n, ColumnDef::Type::SmallInt, 0, notNull, {}}; }
+// bit / boolean columns: 0 or 1
+inline ColumnDef flag(const QString& n, bool notNull = false) { return {n, ColumnDef::Type::Flag, 0, notNull, {}}; }
+// float / money / real columns
+inline ColumnDef real(const QString& n, bool notNull = false) { return {n, ColumnDef::Type::Float, 0, notNull, {}}; }
+inline ColumnDef text(const QString& n, int length, bool notNull = false) { return {n, ColumnDef::Type::Text, length, notNull, {}}; }
+inline ColumnDef fixedText(const QString& n, int length, bool notNull = false)
+{
+    return {n, ColumnDef::Type::FixedText, length, notNull, {}};
+}
+// ntext / memo / long text
+inline ColumnDef memo(const QString& n) { return {n, ColumnDef::Type::Memo, 0, false, {}}; }
+// date, datetime, smalldatetime, time
+inline ColumnDef datetime(const QString& n, bool notNull = false) { return {n, ColumnDef::Type::DateTime, 0, notNull, {}}; }
+// identity (auto-numbered) key column; the table's primary key by itself
+inline ColumnDef identity(const QString& n) { return {n, ColumnDef::Type::Identity, 0, true, {}}; }
+inline ColumnDef blob(const QString& n) { return {n, ColumnDef::Type::Blob, 0, false, {}}; }
+inline ColumnDef withDefault(ColumnDef c, const QString& literal)
+{
+    c.defaultValue = literal;
+    return c;
+}
+inline TableDef table(const QString& name, const QList<ColumnDef>& columns, const QStringList& primaryKey = {},
+                      const QList<IndexDef>& indexes = {}, const QList<ForeignKeyDef>& foreignKeys = {})
+{
+    return {name, columns, primaryKey, indexes, foreignKeys};
+}
+} // namespace schema
 
 class SchemaCatalogue
 {
