@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "core/Errors.h"
 #include "core/Folders.h"
+#include "schema/AllTables.h"
 #include "services/Environment.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     parser.process(app);
 
     GuiUserIo io;
+    registerAllTables();
     StartOptions start;
     start.dataDir = parser.value(dataDir);
     start.dbUrl = parser.value(db);
@@ -56,7 +58,7 @@ int main(int argc, char** argv)
         }
         if (!env->choice.message.isEmpty())
             io.information(env->choice.message);
-        env->connect();
+        env->start();
 
         MainWindow window;
         io.setParent(&window);

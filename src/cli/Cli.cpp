@@ -1,5 +1,6 @@
 #include "Cli.h"
 #include "core/Errors.h"
+#include "schema/AllTables.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -70,7 +71,9 @@ Context::Context(const GlobalOptions& o) : options(o)
     io.setPolicy(o.answers);
 }
 
-Environment& Context::env()
+Context::~Context() = default;
+
+Environment& Context::rawEnv()
 {
     if (!m_env) {
         StartOptions start;
@@ -84,13 +87,20 @@ Environment& Context::env()
                                "or set the connection up in the program."));
         if (!env->choice.message.isEmpty())
             io.warning(env->choice.message);
-        env->connect();
         m_env = std::move(env);
     }
     return *m_env;
 }
 
-Context::~Context() = default;
+Environment& Context::env()
+{
+    Environment& e = rawEnv();
+    if (!m_started) {
+        e.start();
+        m_started = true;
+    }
+    return e;
+}
 
 void Context::print(const QString& text)
 {
@@ -167,6 +177,8 @@ int runCli(const QStringList& arguments)
     CommandTable table;
     registerBasicCommands(table);
     registerDatabaseCommands(table);
+    registerSchemaCommands(table);
+    registerAllTables();
 
     GlobalOptions o;
     QStringList args = arguments.mid(1);

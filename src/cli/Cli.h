@@ -43,6 +43,7 @@ private:
 class Context
 {
     std::unique_ptr<Environment> m_env;
+    bool m_started = false;
 
 public:
     explicit Context(const GlobalOptions& options);
@@ -51,8 +52,11 @@ public:
     const GlobalOptions& options;
     CliUserIo io;
 
-    // The program's environment on the chosen database, connected on first use.
+    // The program's environment on the chosen database, started (schema brought up to date) on
+    // first use.
     Environment& env();
+    // The environment without opening the database, for commands that decide themselves.
+    Environment& rawEnv();
     Services& services() { return *env().services; }
 
     void print(const QString& text); // one line on stdout
@@ -82,6 +86,7 @@ private:
 // Each subsystem adds its commands here.
 void registerBasicCommands(CommandTable& table);
 void registerDatabaseCommands(CommandTable& table);
+void registerSchemaCommands(CommandTable& table);
 
 // Helpers for command arguments.
 QString takeOption(QStringList& args, const QString& name); // "--name VALUE" or "--name=VALUE"

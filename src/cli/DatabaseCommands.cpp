@@ -10,15 +10,6 @@ namespace personel::cli {
 
 namespace {
 
-int init(Context& ctx, QStringList args)
-{
-    takeFlag(args, QStringLiteral("--force"));
-    expectArgs(args, 0, 0, QStringLiteral("init [--force]"));
-    ctx.env(); // connecting creates the base tables
-    ctx.print(QStringLiteral("Veritabanı hazır: ") + ctx.env().db->displayName());
-    return 0;
-}
-
 int settingGet(Context& ctx, QStringList args)
 {
     const QString def = takeOption(args, QStringLiteral("--default"));
@@ -150,8 +141,6 @@ int sql(Context& ctx, QStringList args)
 
 void registerDatabaseCommands(CommandTable& table)
 {
-    table.add({QStringLiteral("init"), QStringLiteral("[--force]"),
-               QStringLiteral("Create the program's tables in the chosen database."), init});
     table.add({QStringLiteral("setting get"), QStringLiteral("SECTION KEY [--default VALUE] [--station]"),
                QStringLiteral("Read a setting; a missing one is stored with the default."), settingGet});
     table.add({QStringLiteral("setting set"), QStringLiteral("SECTION KEY VALUE [--station]"),

@@ -109,6 +109,8 @@ bool Database::setUpSqlite(QString* error)
 bool Database::setUpPostgres(QString* error)
 {
     QSqlQuery q(QSqlDatabase::database(m_name, false));
+    // Notices ("... does not exist, skipping") are no news to anyone.
+    q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
     // The workstation's time zone, so that "today" is the same day on the server as here.
     const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
     if (!zone.isEmpty() && !q.exec(QStringLiteral("SET TIME ZONE ") + Dialect::quoteText(zone)))
@@ -209,6 +211,43 @@ bool Database::isConnectionLost(const QSqlError& error)
         if (t.contains(QString::fromUtf8(s), Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+bool Database::createServerDatabase(const ConnectionParams& params, QString* error)
+{
+    const QString name = QStringLiteral("personel-maintenance");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(params.host);
+        db.setPort(params.port);
+        db.setUserName(params.user);
+        db.setPassword(params.password);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.setConnectOptions(params.options);
+        if (!db.open()) {
+            if (error)
+                *error = errorText(db.lastError());
+        } else {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+            q.addBindValue(params.database);
+            if (q.exec() && q.next()) {
+                ok = true;
+            } else {
+                QString quoted = params.database;
+                quoted.replace(u'"', QStringLiteral("\"\""));
+                ok = q.exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8' "
+                                           "LOCALE_PROVIDER icu ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8'")
+                                .arg(quoted));
+                if (!ok && error)
+                    *error = errorText(q.lastError());
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }
 
 bool Database::transaction()

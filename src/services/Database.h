@@ -44,6 +44,9 @@ public:
     // The statement's error text in one line, as reported to users.
     static QString errorText(const QSqlError& error);
     static bool isConnectionLost(const QSqlError& error);
+    // Creates a missing PostgreSQL database (Turkish ICU locale) through the server's maintenance
+    // database with the same login. True when the database exists afterwards.
+    static bool createServerDatabase(const ConnectionParams& params, QString* error);
 
     // The value as it must be bound: dates as ISO text on SQLite (never Qt's "T" form).
     QVariant bindValue(const QVariant& value) const;

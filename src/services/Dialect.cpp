@@ -26,6 +26,10 @@ public:
                                                            : QStringLiteral("%d");
         return QStringLiteral("CAST(strftime('%1',%2) AS INTEGER)").arg(fmt, expression);
     }
+    QString addDays(const QString& expression, const QString& days) const override
+    {
+        return QStringLiteral("date(%1, '+' || (%2) || ' days')").arg(expression, days);
+    }
     QString integerType() const override { return QStringLiteral("INTEGER"); }
     QString flagType() const override { return QStringLiteral("INTEGER"); }
     QString floatType() const override { return QStringLiteral("REAL"); }
@@ -55,6 +59,10 @@ public:
     {
         return QStringLiteral("CAST(EXTRACT(%1 FROM CAST(%2 AS timestamp)) AS INTEGER)")
             .arg(asciiUpper(part), expression);
+    }
+    QString addDays(const QString& expression, const QString& days) const override
+    {
+        return QStringLiteral("(%1 + (%2) * INTERVAL '1 day')").arg(expression, days);
     }
     QString integerType() const override { return QStringLiteral("INTEGER"); }
     QString flagType() const override { return QStringLiteral("SMALLINT"); }

@@ -50,6 +50,8 @@ public:
     QString concat(const QStringList& parts) const;
     virtual QString datePart(const QString& part, const QString& expression) const = 0; // YEAR, MONTH, DAY
     QString limit(const QString& select, int rows) const;
+    // A date(-time) expression moved by a number of days.
+    virtual QString addDays(const QString& expression, const QString& days) const = 0;
 
     // Column types for DDL.
     virtual QString integerType() const = 0;

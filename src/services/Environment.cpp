@@ -1,5 +1,7 @@
 #include "Environment.h"
+#include "DatabaseCatalog.h"
 #include "SchemaCatalogue.h"
+#include "SchemaUpgrade.h"
 #include "core/Errors.h"
 
 namespace personel {
@@ -30,11 +32,28 @@ Environment::~Environment()
     db.reset();
 }
 
-void Environment::connect()
+void Environment::open()
 {
     QString error;
     if (!db->open(&error))
         throw AppError(error);
+}
+
+void Environment::start()
+{
+    open();
+    const bool empty = listTables(*db).isEmpty();
+    connect();
+    SchemaUpgrade upgrade(*services);
+    if (empty)
+        upgrade.createAll();
+    else
+        upgrade.runStartupSteps();
+}
+
+void Environment::connect()
+{
+    open();
     // Every database the program opens has its settings, counter and audit tables.
     ensureTables(*db, {QStringLiteral("CONFIG"), QStringLiteral("SAYACLAR"), QStringLiteral("LOG")});
     services->loadStartupSettings();

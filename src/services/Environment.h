@@ -37,8 +37,14 @@ public:
     std::unique_ptr<Database> db;
     std::unique_ptr<Services> services;
 
-    // Opens the database and reads the start-up settings. Throws AppError with the reason.
+    // Opens the database. Throws AppError with the reason.
+    void open();
+    // Opens the database, makes sure its settings, counter and audit tables exist and reads the
+    // start-up settings.
     void connect();
+    // A program start: connect, then bring the schema up to date (a database without any table
+    // is created complete).
+    void start();
 };
 
 } // namespace personel

@@ -1,5 +1,6 @@
 #include "SchemaCatalogue.h"
 #include "Database.h"
+#include "FrameworkTables.h"
 #include "core/Errors.h"
 #include "core/TurkishText.h"
 
@@ -18,6 +19,7 @@ SchemaCatalogue& SchemaCatalogue::instance()
     static SchemaCatalogue catalogue = [] {
         SchemaCatalogue c;
         registerServiceTables(c);
+        registerFrameworkTables(c);
         return c;
     }();
     return catalogue;
@@ -87,7 +89,18 @@ QString SchemaCatalogue::columnSql(const ColumnDef& c, const Dialect& d)
     return s;
 }
 
-QStringList SchemaCatalogue::createStatements(const TableDef& t, const Dialect& d)
+QString SchemaCatalogue::foreignKeySql(const ForeignKeyDef& f, const Dialect& d)
+{
+    QStringList mine, theirs;
+    for (const QString& k : f.columns)
+        mine << d.name(k);
+    for (const QString& k : f.refColumns)
+        theirs << d.name(k);
+    return QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
+        .arg(f.name, mine.join(u','), d.name(f.refTable), theirs.join(u','));
+}
+
+QStringList SchemaCatalogue::createStatements(const TableDef& t, const Dialect& d, bool inlineForeignKeys)
 {
     QStringList cols;
     for (const ColumnDef& c : t.columns)
@@ -98,15 +111,9 @@ QStringList SchemaCatalogue::createStatements(const TableDef& t, const Dialect& 
             names << d.name(k);
         cols << QStringLiteral("PRIMARY KEY (") + names.join(u',') + u')';
     }
-    for (const ForeignKeyDef& f : t.foreignKeys) {
-        QStringList mine, theirs;
-        for (const QString& k : f.columns)
-            mine << d.name(k);
-        for (const QString& k : f.refColumns)
-            theirs << d.name(k);
-        cols << QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
-                    .arg(f.name, mine.join(u','), d.name(f.refTable), theirs.join(u','));
-    }
+    if (inlineForeignKeys)
+        for (const ForeignKeyDef& f : t.foreignKeys)
+            cols << foreignKeySql(f, d);
     QStringList out;
     out << QStringLiteral("CREATE TABLE IF NOT EXISTS ") + d.name(t.name) + QStringLiteral(" (") +
                cols.join(QStringLiteral(", ")) + u')';
@@ -141,17 +148,32 @@ bool tableExists(Database& db, const QString& table)
 void ensureTables(Database& db, const QStringList& tables)
 {
     const SchemaCatalogue& cat = SchemaCatalogue::instance();
+    const bool inlineKeys = db.kind() == DbKind::Sqlite;
+    auto run = [&](const QString& table, const QString& sql) {
+        QSqlQuery q = db.newQuery();
+        if (!db.exec(q, sql))
+            throw AppError(QStringLiteral("Tablo oluşturulamadı: %1 (%2)")
+                               .arg(table, Database::errorText(q.lastError())));
+    };
+    QList<const TableDef*> created;
     for (const QString& name : tables) {
         const TableDef* t = cat.table(name);
         if (!t)
             throw AppError(QStringLiteral("Tablo tanımı yok: ") + name);
-        for (const QString& sql : SchemaCatalogue::createStatements(*t, db.dialect())) {
-            QSqlQuery q = db.newQuery();
-            if (!db.exec(q, sql))
-                throw AppError(QStringLiteral("Tablo oluşturulamadı: %1 (%2)")
-                                   .arg(name, Database::errorText(q.lastError())));
-        }
+        if (tableExists(db, t->name))
+            continue;
+        for (const QString& sql : SchemaCatalogue::createStatements(*t, db.dialect(), inlineKeys))
+            run(t->name, sql);
+        created << t;
     }
+    // PostgreSQL checks a reference when it is made, so keys follow the tables they point at.
+    if (!inlineKeys)
+        for (const TableDef* t : created)
+            for (const ForeignKeyDef& f : t->foreignKeys)
+                if (tableExists(db, f.refTable))
+                    run(t->name, QStringLiteral("ALTER TABLE %1 ADD %2")
+                                     .arg(db.dialect().name(t->name),
+                                          SchemaCatalogue::foreignKeySql(f, db.dialect())));
 }
 
 void registerServiceTables(SchemaCatalogue& c)
@@ -170,8 +192,9 @@ void registerServiceTables(SchemaCatalogue& c)
                 {fixedText(QStringLiteral("TABLENAME"), 50, NotNull), integer(QStringLiteral("SIRANO"))},
                 {QStringLiteral("TABLENAME")}));
     c.add(table(QStringLiteral("LOG"),
-                {identity(QStringLiteral("LOGID")), datetime(QStringLiteral("TARIH")), text(QStringLiteral("SAAT"), 11),
-                 text(QStringLiteral("USER"), 15), text(QStringLiteral("ISLEM"), 25), text(QStringLiteral("TABLE"), 15),
+                {identity(QStringLiteral("LOGID")), datetime(QStringLiteral("TARIH")),
+                 text(QStringLiteral("SAAT"), 11), text(QStringLiteral("USER"), 15),
+                 text(QStringLiteral("ISLEM"), 25), text(QStringLiteral("TABLE"), 15),
                  text(QStringLiteral("KAYITNO"), 25), text(QStringLiteral("DEGISIKLIK"), 100),
                  memo(QStringLiteral("ICERIK1"))}));
 }

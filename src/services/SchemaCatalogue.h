@@ -52,31 +52,59 @@ struct TableDef
 //   c.add(table("PFIRMA", {integer("FIRMAID", NotNull), text("FIRMAADI", 100), flag("AKTIF")}, {"FIRMAID"}));
 namespace schema {
 constexpr bool NotNull = true;
-inline ColumnDef integer(const QString& n, bool notNull = false) { return {n, ColumnDef::Type::Integer, 0, notNull, {}}; }
-inline ColumnDef smallint(const QString& n, bool notNull = false) { return {n, ColumnDef::Type::SmallInt, 0, notNull, {}}; }
+inline ColumnDef integer(const QString& n, bool notNull = false)
+{
+    return {n, ColumnDef::Type::Integer, 0, notNull, {}};
+}
+inline ColumnDef smallint(const QString& n, bool notNull = false)
+{
+    return {n, ColumnDef::Type::SmallInt, 0, notNull, {}};
+}
 // bit / boolean columns: 0 or 1
-inline ColumnDef flag(const QString& n, bool notNull = false) { return {n, ColumnDef::Type::Flag, 0, notNull, {}}; }
+inline ColumnDef flag(const QString& n, bool notNull = false)
+{
+    return {n, ColumnDef::Type::Flag, 0, notNull, {}};
+}
 // float / money / real columns
-inline ColumnDef real(const QString& n, bool notNull = false) { return {n, ColumnDef::Type::Float, 0, notNull, {}}; }
-inline ColumnDef text(const QString& n, int length, bool notNull = false) { return {n, ColumnDef::Type::Text, length, notNull, {}}; }
+inline ColumnDef real(const QString& n, bool notNull = false)
+{
+    return {n, ColumnDef::Type::Float, 0, notNull, {}};
+}
+inline ColumnDef text(const QString& n, int length, bool notNull = false)
+{
+    return {n, ColumnDef::Type::Text, length, notNull, {}};
+}
 inline ColumnDef fixedText(const QString& n, int length, bool notNull = false)
 {
     return {n, ColumnDef::Type::FixedText, length, notNull, {}};
 }
 // ntext / memo / long text
-inline ColumnDef memo(const QString& n) { return {n, ColumnDef::Type::Memo, 0, false, {}}; }
+inline ColumnDef memo(const QString& n)
+{
+    return {n, ColumnDef::Type::Memo, 0, false, {}};
+}
 // date, datetime, smalldatetime, time
-inline ColumnDef datetime(const QString& n, bool notNull = false) { return {n, ColumnDef::Type::DateTime, 0, notNull, {}}; }
+inline ColumnDef datetime(const QString& n, bool notNull = false)
+{
+    return {n, ColumnDef::Type::DateTime, 0, notNull, {}};
+}
 // identity (auto-numbered) key column; the table's primary key by itself
-inline ColumnDef identity(const QString& n) { return {n, ColumnDef::Type::Identity, 0, true, {}}; }
-inline ColumnDef blob(const QString& n) { return {n, ColumnDef::Type::Blob, 0, false, {}}; }
+inline ColumnDef identity(const QString& n)
+{
+    return {n, ColumnDef::Type::Identity, 0, true, {}};
+}
+inline ColumnDef blob(const QString& n)
+{
+    return {n, ColumnDef::Type::Blob, 0, false, {}};
+}
 inline ColumnDef withDefault(ColumnDef c, const QString& literal)
 {
     c.defaultValue = literal;
     return c;
 }
-inline TableDef table(const QString& name, const QList<ColumnDef>& columns, const QStringList& primaryKey = {},
-                      const QList<IndexDef>& indexes = {}, const QList<ForeignKeyDef>& foreignKeys = {})
+inline TableDef table(const QString& name, const QList<ColumnDef>& columns,
+                      const QStringList& primaryKey = {}, const QList<IndexDef>& indexes = {},
+                      const QList<ForeignKeyDef>& foreignKeys = {})
 {
     return {name, columns, primaryKey, indexes, foreignKeys};
 }
@@ -93,13 +121,17 @@ public:
     const QList<TableDef>& tables() const { return m_tables; }
 
     static QString columnSql(const ColumnDef& column, const Dialect& dialect);
-    static QStringList createStatements(const TableDef& table, const Dialect& dialect);
+    // CREATE TABLE and its indexes; foreign keys inline when asked (SQLite cannot add them later).
+    static QStringList createStatements(const TableDef& table, const Dialect& dialect,
+                                        bool inlineForeignKeys);
+    static QString foreignKeySql(const ForeignKeyDef& key, const Dialect& dialect);
 
 private:
     QList<TableDef> m_tables;
 };
 
-// Creates the named tables (and their indexes) where they do not exist yet. Throws AppError.
+// Creates the named tables (and their indexes and foreign keys) that do not exist yet; an existing
+// table is left as it is. Throws AppError.
 void ensureTables(Database& db, const QStringList& tables);
 bool tableExists(Database& db, const QString& table);
 

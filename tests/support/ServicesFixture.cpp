@@ -1,4 +1,5 @@
 #include "ServicesFixture.h"
+#include "schema/AllTables.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,6 +9,7 @@ namespace personel::test {
 void ServicesTest::SetUp()
 {
     DbTest::SetUp();
+    registerAllTables();
     StartOptions o;
     o.dataDir = database().tempPath() + QStringLiteral("/data");
     o.dbUrl = database().url();

@@ -1,0 +1,27 @@
+#include "AttendanceTables.h"
+#include "services/SchemaCatalogue.h"
+
+namespace personel {
+
+void registerAttendanceTables(SchemaCatalogue& c)
+{
+    using namespace schema;
+
+    // SICILID is 0, not null, for a reading whose terminal user number matches nobody.
+    c.add(table("PSGIRIS",
+                {identity("PSGIRISID"), integer("SICILID", NotNull), datetime("TARIH"), datetime("SAAT"),
+                 text("TIP", 5), text("PDKSNO", 20), integer("MAKINENO"), integer("SEKLI")}));
+
+    c.add(table("PCALISMA2", {identity("PCALISMA"), integer("SICILID"), datetime("ILKGUN"),
+                              datetime("SONGUN"), text("GUN1", 15), text("GUN2", 15), text("GUN3", 15),
+                              text("GUN4", 15), text("GUN5", 15), text("GUN6", 15), text("GUN7", 15),
+                              integer("YERID"), real("TSAAT"), integer("KILITLE"), real("ONDEVIR"),
+                              real("SONDEVIR"), real("HTOPLAM"), integer("MRECORD"), integer("ALTYERID")}));
+
+    c.add(table("PSHIFT2", {integer("SHIFTID", NotNull), text("SHIFTKODU", 15), datetime("SAATB"),
+                            datetime("SAATS"), text("ACIKLAMA", 50)}));
+
+    c.add(table("PYER", {integer("YERID", NotNull), text("ADI", 50)}, {"YERID"}));
+}
+
+} // namespace personel

@@ -1,0 +1,99 @@
+#include "Cli.h"
+#include "core/Errors.h"
+#include "services/DatabaseCatalog.h"
+#include "services/SchemaCatalogue.h"
+#include "services/SchemaUpgrade.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace personel::cli {
+
+namespace {
+
+int init(Context& ctx, QStringList args)
+{
+    const bool force = takeFlag(args, QStringLiteral("--force"));
+    expectArgs(args, 0, 0, QStringLiteral("init [--force]"));
+    Environment& env = ctx.rawEnv();
+    QString error;
+    if (!env.db->open(&error)) {
+        // A server database that is not there yet is created when the login may do so.
+        if (env.db->kind() != DbKind::Postgres || !Database::createServerDatabase(env.db->params(), &error))
+            throw AppError(error);
+        env.open();
+    }
+    const QStringList existing = listTables(*env.db);
+    if (!existing.isEmpty() && !force)
+        throw AppError(QString::fromUtf8("Veritabanı boş değil (%1 tablo var): %2\n"
+                                         "Eksik tablo ve alanları tamamlamak için --force veriniz.")
+                           .arg(existing.size())
+                           .arg(env.db->displayName()));
+    env.connect();
+    SchemaUpgrade upgrade(*env.services);
+    upgrade.createAll();
+    QStringList added;
+    if (force)
+        for (const TableDef& t : SchemaCatalogue::instance().tables())
+            for (const QString& c : upgrade.RepairTable(t.name))
+                added << t.name + u'.' + c;
+    if (ctx.options.json) {
+        ctx.printJson(QJsonObject{{QStringLiteral("database"), env.db->displayName()},
+                                  {QStringLiteral("tables"), int(listTables(*env.db).size())},
+                                  {QStringLiteral("addedColumns"), QJsonArray::fromStringList(added)}});
+    } else {
+        for (const QString& a : added)
+            ctx.print(QString::fromUtf8("Eklenen alan: ") + a);
+        ctx.print(QString::fromUtf8("Veritabanı hazır: %1 (%2 tablo)")
+                      .arg(env.db->displayName())
+                      .arg(listTables(*env.db).size()));
+    }
+    return 0;
+}
+
+int dump(Context& ctx, QStringList args)
+{
+    expectArgs(args, 0, 0, QStringLiteral("schema dump [--json]"));
+    Environment& env = ctx.rawEnv();
+    env.open();
+    QJsonArray tables;
+    for (const QString& t : listTables(*env.db)) {
+        QList<ColumnInfo> columns = listColumns(*env.db, t);
+        std::sort(columns.begin(), columns.end(),
+                  [](const ColumnInfo& a, const ColumnInfo& b) { return a.name < b.name; });
+        QJsonArray cols;
+        for (const ColumnInfo& c : columns) {
+            if (ctx.options.json)
+                cols.append(QJsonObject{{QStringLiteral("name"), c.name}, {QStringLiteral("type"), c.type}});
+            else
+                ctx.print(t + u'\t' + c.name + u'\t' + c.type);
+        }
+        if (ctx.options.json)
+            tables.append(QJsonObject{{QStringLiteral("table"), t}, {QStringLiteral("columns"), cols}});
+    }
+    QJsonArray views;
+    for (const QString& v : listViews(*env.db)) {
+        if (ctx.options.json)
+            views.append(v);
+        else
+            ctx.print(v + QStringLiteral("\t(view)"));
+    }
+    if (ctx.options.json)
+        ctx.printJson(QJsonObject{{QStringLiteral("tables"), tables}, {QStringLiteral("views"), views}});
+    return 0;
+}
+
+} // namespace
+
+void registerSchemaCommands(CommandTable& table)
+{
+    table.add({QStringLiteral("init"), QStringLiteral("[--force]"),
+               QStringLiteral("Create a complete, empty database of this version (refused on a non-empty one "
+                              "without --force, which adds the missing tables and columns)."),
+               init});
+    table.add({QStringLiteral("schema dump"), QStringLiteral("[--json]"),
+               QStringLiteral("List tables and columns with their types as the database reports them."),
+               dump});
+}
+
+} // namespace personel::cli

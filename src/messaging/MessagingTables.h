@@ -1,0 +1,6 @@
+#pragma once
+
+namespace personel {
+class SchemaCatalogue;
+void registerMessagingTables(SchemaCatalogue& c);
+} // namespace personel

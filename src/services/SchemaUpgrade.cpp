@@ -1,0 +1,434 @@
+#include "SchemaUpgrade.h"
+#include "DatabaseCatalog.h"
+#include "SchemaCatalogue.h"
+#include "Services.h"
+#include "core/Errors.h"
+#include "core/TurkishText.h"
+
+#include <QSet>
+
+namespace personel {
+
+namespace {
+
+// Version of the catalogue this program carries. Raising it makes the next start compare every
+// table with the catalogue once and add what is missing.
+const QString CatalogueCheckKey = QStringLiteral("Katalog Surumu 1 Kontrol Edildi");
+
+enum class Proc { Access, FormDesign, Upgrade1, Upgrade2, Upgrade3, UserTable };
+
+// What a step does on a database of ours: make sure tables exist (through CreateTableOnce when
+// `once` is set) and columns exist (through AddColumnOnce when `once` is set).
+struct StepDef
+{
+    Proc proc;
+    SchemaUpgrade::Flag flag; // empty section: the helpers' own flags guard the step
+    QStringList tables;
+    QList<QPair<QString, QString>> columns;
+    bool once = false;
+    bool calendar = false;
+};
+
+const QList<StepDef>& steps()
+{
+    using F = SchemaUpgrade::Flag;
+    auto todo = [](const char* section, const char* key) {
+        return F{QString::fromUtf8(section), QString::fromUtf8(key), true};
+    };
+    auto done = [](const char* section, const char* key) {
+        return F{QString::fromUtf8(section), QString::fromUtf8(key), false};
+    };
+    static const QList<StepDef> list = [&] {
+        QList<StepDef> s;
+        s.append({Proc::Access,
+                  done("Guncelleme", "ERISIM Tablosu 1Yaratildi"),
+                  {"ERISIM"},
+                  {{"USER", "USERID"}}});
+        s.append({Proc::FormDesign, {}, {"FORMLAR", "FORMDETAY", "TDMENU", "TDCONNSTR"}, {}, true});
+
+        s.append({Proc::Upgrade1, todo("Genel", "PDKriterDetay Tablosunu Olustur"), {"PDKRITERDETAY"}, {}});
+        s.append({Proc::Upgrade1, todo("Genel", "Personel Vizite Tablosunu Olustur"), {"PVIZITE"}, {}});
+        s.append({Proc::Upgrade1, todo("Genel", "Agac Tablosunu Olustur"), {"AGAC"}, {}});
+        s.append({Proc::Upgrade1,
+                  done("Guncelleme", "QPSICIL 5. Yeniden Olusturuldu."),
+                  {"PSGIRIS"},
+                  {{"PSICIL", "PDKSKARTNO"}}});
+        s.append({Proc::Upgrade1, todo("Bordro", "Pekler Olustur"), {"PEKLERGRUP", "PEKLERGRUPDETAY"}, {}});
+        s.append({Proc::Upgrade1, done("Guncelleme", "DONEM Guncellemesi Yapıldı"), {"DONEM"}, {}});
+        const QList<QPair<const char*, const char*>> tableSteps = {
+            {"Ajanda", "AJANDA"},
+            {"AjandaIslem", "AJANDAISLEM"},
+            {"AjandaKaynak", "AJANDAKAYNAK"},
+            {"LANGCAPT", "LANGCAPT"},
+            {"PDEGERSICIL", "PDEGERSICIL"},
+            {"PDKRITER", "PDKRITER"},
+            {"PDSBLDETAY", "PDSBLDETAY"},
+            {"PDSICIL", "PDSICIL"},
+            {"PDSICILDETAY", "PDSICILDETAY"},
+            {"PDSTATU", "PDSTATU"},
+            {"PDSTDSBL", "PDSTDSBL"},
+            {"PSGIRIS", "PSGIRIS"},
+            {"PSICILPYS", "PSICILPYS"},
+            {"Asi", "AS"},
+            {"PCALISMA2", "PCALISMA2"},
+            {"PKRITER", "PKRITER"},
+            {"PMALIYET", "PMALIYET"},
+            {"PMALIYETTUR", "PMALIYETTUR"},
+            {"POLICE", "POLICE"},
+            {"POLICEFIRMA", "POLICEFIRMA"},
+            {"POLICETUR", "POLICETUR"},
+            {"PSHIFT2", "PSHIFT2"},
+            {"PSICILASI", "PSICILASI"},
+            {"PSICILMLYTTANIM", "PSICILMLYTTANIM"},
+            {"PSICILPOLICE", "PSICILPOLICE"},
+            {"PSUBE", "PSUBE"},
+            {"PYER", "PYER"},
+            {"PZISLEM", "PZISLEM"},
+            {"PZSTOK", "PZSTOK"},
+            {"PZSTOKGRUP", "PZSTOKGRUP"},
+        };
+        for (const auto& [word, table] : tableSteps)
+            s.append({Proc::Upgrade1,
+                      F{QStringLiteral("Genel"),
+                        QString::fromUtf8(word) + QStringLiteral(" Tablosunu Olustur"), true},
+                      {QString::fromUtf8(table)},
+                      {}});
+        s.append({Proc::Upgrade1, todo("Genel", "IZINMESAI Tablosunu Olustur"), {"PIZINMESAI"}, {}});
+        s.append({Proc::Upgrade1, todo("Genel", "IHTARNAME Tablosunu Olustur"), {"PIHTAR"}, {}});
+
+        s.append(
+            {Proc::Upgrade2, done("Guncelleme", "Iskur Meslek Kodlari Olusturuldu"), {"ISKURMESLEK"}, {}});
+        s.append({Proc::Upgrade2, done("Guncelleme", "Kara Liste Tablosu Olusturuldu"), {"KARALISTE"}, {}});
+        s.append({Proc::Upgrade2, done("Guncelleme", "Mail Tablosu Olusturuldu"), {"PMAIL"}, {}});
+        s.append({Proc::Upgrade2, done("Guncelleme", "Mail Sicil Tablosu Olusturuldu"), {"PMAILSICIL"}, {}});
+        s.append({Proc::Upgrade2, done("Genel", "PSICIL SUBEID Eklendi"), {}, {{"PSICIL", "SUBEID"}}});
+        s.append({Proc::Upgrade2, todo("Genel", "PSUBE Tablosunu Olustur2"), {"PSUBE"}, {}});
+
+        s.append({Proc::Upgrade3, {}, {"PBORDROIZIN"}, {}, true});
+        s.append(
+            {Proc::Upgrade3, done("Sistem", "PSICILYABANCIDIL Tablosu Eklendi"), {"PSICILYABANCIDIL"}, {}});
+        s.append({Proc::Upgrade3, done("Sistem", "PASI Tablosu Eklendi"), {"PASI"}, {}});
+        s.append({Proc::Upgrade3,
+                  done("Sistem", "USER Tablosuna SHIFTUSER Eklendi"),
+                  {},
+                  {{"USER", "SHIFTUSER"}}});
+        s.append({Proc::Upgrade3, done("Sistem", "TAKVIM Tablosu Eklendi1"), {"TAKVIM"}, {}, true, true});
+        s.append({Proc::Upgrade3,
+                  {},
+                  {"SGKMESLEK"},
+                  {{"PDEPARTMAN", "FIRMAID"}, {"PSICIL", "KKTCESCALISIYOR"}, {"PSICIL", "SGKMESLEK"}},
+                  true});
+        s.append(
+            {Proc::Upgrade3, {}, {}, {{"PEKLER", "KIDEMEYILINAORANLI"}, {"PEKLER", "GECERLIAYLAR"}}, true});
+        return s;
+    }();
+    return list;
+}
+
+} // namespace
+
+SchemaUpgrade::SchemaUpgrade(Services& services) : m_services(services) {}
+
+bool SchemaUpgrade::quiet()
+{
+    return m_services.settings().ReadStationSetting(QStringLiteral("Database Islemleri"),
+                                                    QStringLiteral("Teknik Hata Mesajlarini Uyar"),
+                                                    QStringLiteral("0")) != QStringLiteral("1");
+}
+
+bool SchemaUpgrade::runStep(const Flag& flag, const std::function<void()>& work)
+{
+    SettingsStore& st = m_services.settings();
+    if (!flag.section.isEmpty() &&
+        st.ReadSetting(flag.section, flag.key, flag.todoValue()) != flag.todoValue())
+        return true;
+    Database& db = m_services.db();
+    try {
+        Transaction t(db);
+        work();
+        if (!t.commit())
+            throw AppError(Database::errorText(db.handle().lastError()));
+    } catch (const AppError& e) {
+        // Not marked done: the step is tried again at the next start.
+        m_services.ReportError(e.message());
+        return false;
+    }
+    if (!flag.section.isEmpty())
+        st.WriteSetting(flag.section, flag.key, flag.doneValue());
+    return true;
+}
+
+bool SchemaUpgrade::CreateView(const QString& version, const QString& name, const QString& select,
+                               bool dropFirst, bool reportErrors)
+{
+    const Flag flag{QStringLiteral("Guncelleme"), name + u' ' + version + QStringLiteral(" Olusturuldu"),
+                    false};
+    SettingsStore& st = m_services.settings();
+    if (st.ReadSetting(flag.section, flag.key, flag.todoValue()) != flag.todoValue())
+        return true;
+    Database& db = m_services.db();
+    const Dialect& d = db.dialect();
+    const QString viewName = d.translateUserSql(name.trimmed());
+    QString error;
+    {
+        Transaction t(db);
+        QSqlQuery q = db.newQuery();
+        if (dropFirst)
+            db.exec(q, QStringLiteral("DROP VIEW IF EXISTS ") + viewName);
+        // SQLite accepts a view over missing tables; reading it once shows whether it works.
+        if (!db.exec(q, QStringLiteral("CREATE VIEW ") + viewName + QStringLiteral(" AS\r\n") +
+                            d.translateUserSql(select)) ||
+            !db.exec(q, QStringLiteral("SELECT * FROM ") + viewName + QStringLiteral(" WHERE 1 = 0")))
+            error = Database::errorText(q.lastError());
+        else if (!t.commit())
+            error = Database::errorText(db.handle().lastError());
+    }
+    if (!error.isEmpty()) {
+        if (reportErrors || !quiet())
+            m_services.ReportError(error);
+        else
+            m_services.ShowStatus(error);
+        return false;
+    }
+    st.WriteSetting(flag.section, flag.key, flag.doneValue());
+    return true;
+}
+
+bool SchemaUpgrade::CreateTableOnce(const QString& table)
+{
+    const Flag flag{QStringLiteral("Guncelleme YeniTablolar"), createTableFlagKey(table), false};
+    return runStep(flag, [&] { RepairTable(table); });
+}
+
+bool SchemaUpgrade::AddColumnOnce(const QString& table, const QString& column)
+{
+    const Flag flag{QStringLiteral("Guncelleme YeniAlanlar"), addColumnFlagKey(table, column), false};
+    return runStep(flag, [&] {
+        Database& db = m_services.db();
+        if (!tableExists(db, table))
+            RepairTable(table);
+        if (columnExists(db, table, column))
+            return;
+        const TableDef* t = SchemaCatalogue::instance().table(table);
+        const ColumnDef* c = t ? t->column(column) : nullptr;
+        if (!c)
+            throw AppError(QStringLiteral("Alan tanımı yok: %1.%2").arg(table, column));
+        QSqlQuery q = db.newQuery();
+        if (!db.exec(q, QStringLiteral("ALTER TABLE %1 ADD %2")
+                            .arg(db.dialect().name(t->name), SchemaCatalogue::columnSql(*c, db.dialect()))))
+            throw AppError(Database::errorText(q.lastError()));
+    });
+}
+
+QStringList SchemaUpgrade::RepairTable(const QString& table)
+{
+    Database& db = m_services.db();
+    const Dialect& d = db.dialect();
+    const TableDef* def = SchemaCatalogue::instance().table(table);
+    QStringList added;
+    auto run = [&](const QString& sql) {
+        QSqlQuery q = db.newQuery();
+        if (!db.exec(q, sql))
+            throw AppError(Database::errorText(q.lastError()) + u' ' + sql);
+    };
+    if (!tableExists(db, table)) {
+        if (def) {
+            ensureTables(db, {def->name});
+            return {};
+        }
+        // A table the program does not know: a key column by the house rule.
+        run(QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL PRIMARY KEY)")
+                .arg(d.name(table), d.name(table + QStringLiteral("ID"))));
+        return {};
+    }
+    if (!def)
+        return {};
+    QSet<QString> have;
+    for (const ColumnInfo& c : listColumns(db, table))
+        have.insert(c.name);
+    for (const ColumnDef& c : def->columns) {
+        if (have.contains(asciiUpper(c.name)))
+            continue;
+        run(QStringLiteral("ALTER TABLE %1 ADD %2").arg(d.name(def->name), SchemaCatalogue::columnSql(c, d)));
+        added << c.name;
+    }
+    return added;
+}
+
+void SchemaUpgrade::FillCalendar()
+{
+    Services& s = m_services;
+    Database& db = s.db();
+    const QDate today = s.clock().today();
+    try {
+        Transaction t(db);
+        auto run = [&](const QString& sql, const QVariantList& values = {}) {
+            QSqlQuery q = db.newQuery();
+            if (!db.exec(q, sql, values))
+                throw AppError(Database::errorText(q.lastError()));
+            return q;
+        };
+        QSqlQuery q = run(QStringLiteral("SELECT COUNT(*) FROM TAKVIM WHERE TARIH <= ?"), {today});
+        if (q.next() && q.value(0).toInt() >= 1000)
+            return;
+        run(QStringLiteral("DELETE FROM TAKVIM"));
+        for (int i = 1; i <= 10; ++i)
+            run(QStringLiteral("INSERT INTO TAKVIM (TARIH) VALUES (?)"), {today.addDays(-1700 + i)});
+        // Ten doublings of the run of consecutive days instead of ten thousand inserts.
+        for (int round = 0; round < 10; ++round) {
+            QSqlQuery c = run(QStringLiteral("SELECT COUNT(*) FROM TAKVIM"));
+            const int n = c.next() ? c.value(0).toInt() : 0;
+            run(QStringLiteral("INSERT INTO TAKVIM (TARIH) SELECT %1 FROM TAKVIM")
+                    .arg(db.dialect().addDays(QStringLiteral("TARIH"), QString::number(n))));
+        }
+        if (!t.commit())
+            throw AppError(Database::errorText(db.handle().lastError()));
+    } catch (const AppError& e) {
+        s.ShowStatus(e.message());
+    }
+}
+
+void SchemaUpgrade::EnsureAccessTable()
+{
+    for (const StepDef& st : steps())
+        if (st.proc == Proc::Access)
+            runStep(st.flag, [&] {
+                for (const QString& t : st.tables)
+                    RepairTable(t);
+                for (const auto& [t, c] : st.columns)
+                    RepairTable(t);
+            });
+    // The audit list's view.
+    CreateView(QStringLiteral("2"), QStringLiteral("LOGLISTESI"),
+               QStringLiteral(
+                   " SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] AS TABLOADI,ICERIK1,KAYITNO,"
+                   "DEGISIKLIK FROM [LOG] "),
+               true, false);
+}
+
+namespace {
+void runProc(SchemaUpgrade& up, Proc proc,
+             const std::function<bool(const SchemaUpgrade::Flag&, const std::function<void()>&)>& step)
+{
+    for (const StepDef& st : steps()) {
+        if (st.proc != proc)
+            continue;
+        if (st.once) {
+            for (const QString& t : st.tables)
+                up.CreateTableOnce(t);
+            for (const auto& [t, c] : st.columns)
+                up.AddColumnOnce(t, c);
+            if (st.calendar)
+                up.FillCalendar();
+            continue;
+        }
+        step(st.flag, [&] {
+            for (const QString& t : st.tables)
+                up.RepairTable(t);
+            for (const auto& [t, c] : st.columns)
+                up.RepairTable(t);
+            if (st.calendar)
+                up.FillCalendar();
+        });
+    }
+}
+} // namespace
+
+void SchemaUpgrade::EnsureFormDesignTables()
+{
+    runProc(*this, Proc::FormDesign,
+            [&](const Flag& f, const std::function<void()>& w) { return runStep(f, w); });
+}
+
+void SchemaUpgrade::UpgradeSchema1()
+{
+    runProc(*this, Proc::Upgrade1,
+            [&](const Flag& f, const std::function<void()>& w) { return runStep(f, w); });
+    // Every table compared with the catalogue once per catalogue version.
+    runStep({QStringLiteral("Guncelleme"), CatalogueCheckKey, false}, [&] {
+        for (const TableDef& t : SchemaCatalogue::instance().tables())
+            RepairTable(t.name);
+    });
+}
+
+void SchemaUpgrade::UpgradeSchema2()
+{
+    runProc(*this, Proc::Upgrade2,
+            [&](const Flag& f, const std::function<void()>& w) { return runStep(f, w); });
+}
+
+void SchemaUpgrade::UpgradeSchema3()
+{
+    runProc(*this, Proc::Upgrade3,
+            [&](const Flag& f, const std::function<void()>& w) { return runStep(f, w); });
+}
+
+void SchemaUpgrade::UpgradeUserTable()
+{
+    runStep({QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"), false}, [&] {
+        RepairTable(QStringLiteral("USER"));
+        Database& db = m_services.db();
+        const TableDef* user = SchemaCatalogue::instance().table(QStringLiteral("USER"));
+        for (const char* module : {"ETS", "PERSONEL", "MUHASEBE"}) {
+            const QString col = QString::fromUtf8(module);
+            if (!user || !user->column(col))
+                continue;
+            QSqlQuery q = db.newQuery();
+            if (!db.exec(q, QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %2 IS NULL")
+                                .arg(db.dialect().name(QStringLiteral("USER")), col)))
+                throw AppError(Database::errorText(q.lastError()));
+        }
+    });
+}
+
+void SchemaUpgrade::runStartupSteps()
+{
+    EnsureAccessTable();
+    EnsureFormDesignTables();
+    UpgradeSchema1();
+    UpgradeSchema2();
+    UpgradeSchema3();
+}
+
+QList<SchemaUpgrade::Flag> SchemaUpgrade::allFlags()
+{
+    QList<Flag> out;
+    for (const StepDef& st : steps()) {
+        if (!st.flag.section.isEmpty())
+            out.append(st.flag);
+        if (st.once) {
+            for (const QString& t : st.tables)
+                out.append({QStringLiteral("Guncelleme YeniTablolar"), createTableFlagKey(t), false});
+            for (const auto& [t, c] : st.columns)
+                out.append({QStringLiteral("Guncelleme YeniAlanlar"), addColumnFlagKey(t, c), false});
+        }
+    }
+    out.append({QStringLiteral("Guncelleme"), CatalogueCheckKey, false});
+    out.append({QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"), false});
+    return out;
+}
+
+void SchemaUpgrade::markAllDone()
+{
+    for (const Flag& f : allFlags())
+        m_services.settings().WriteSetting(f.section, f.key, f.doneValue());
+}
+
+void SchemaUpgrade::createAll()
+{
+    Database& db = m_services.db();
+    {
+        Transaction t(db);
+        QStringList names;
+        for (const TableDef& def : SchemaCatalogue::instance().tables())
+            names << def.name;
+        ensureTables(db, names);
+        if (!t.commit())
+            throw AppError(Database::errorText(db.handle().lastError()));
+    }
+    FillCalendar();
+    markAllDone();
+    EnsureAccessTable(); // the audit view
+}
+
+} // namespace personel

@@ -1,0 +1,15 @@
+#include "StatutoryTables.h"
+#include "services/SchemaCatalogue.h"
+
+namespace personel {
+
+void registerStatutoryTables(SchemaCatalogue& c)
+{
+    using namespace schema;
+    // Occupation codes of the employment agency and of the social-security declaration.
+    c.add(table("ISKURMESLEK", {identity("MESLEKID"), text("ISKURKODU", 10), text("ACIKLAMA", 255)}));
+    c.add(table("SGKMESLEK", {text("MESLEKKODU", 10, NotNull), text("MESLEKADI", 255)}, {"MESLEKKODU"},
+                {{"IX_SGKMESLEK", {"MESLEKKODU"}, true}}));
+}
+
+} // namespace personel

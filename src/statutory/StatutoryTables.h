@@ -1,0 +1,6 @@
+#pragma once
+
+namespace personel {
+class SchemaCatalogue;
+void registerStatutoryTables(SchemaCatalogue& c);
+} // namespace personel
