@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "core/Errors.h"
 #include "schema/AllTables.h"
+#include "services/Users.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -98,6 +99,8 @@ Environment& Context::env()
     if (!m_started) {
         e.start();
         m_started = true;
+        if (!options.user.isEmpty())
+            Users(*e.services).Login(options.user, qEnvironmentVariable("PERSONEL_PASSWORD"));
     }
     return e;
 }
@@ -178,6 +181,7 @@ int runCli(const QStringList& arguments)
     registerBasicCommands(table);
     registerDatabaseCommands(table);
     registerSchemaCommands(table);
+    registerUserCommands(table);
     registerAllTables();
 
     GlobalOptions o;

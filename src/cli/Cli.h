@@ -87,6 +87,7 @@ private:
 void registerBasicCommands(CommandTable& table);
 void registerDatabaseCommands(CommandTable& table);
 void registerSchemaCommands(CommandTable& table);
+void registerUserCommands(CommandTable& table);
 
 // Helpers for command arguments.
 QString takeOption(QStringList& args, const QString& name); // "--name VALUE" or "--name=VALUE"

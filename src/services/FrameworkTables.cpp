@@ -25,8 +25,9 @@ void registerFrameworkTables(SchemaCatalogue& c)
                  smallint("MUHASEBE"),  smallint("ETS"),      smallint("ETSGIRISIZNI"), smallint("RAPORLAR"),
                  smallint("SHIFTUSER"), integer("DEPOID"),    smallint("STOK"),         smallint("FINANS")}));
 
+    // FORM is wider than a caption: the menu row of a screen is the caption + " Menu".
     c.add(table("USERD", {identity("USERDID"), integer("USERID"), text("FGRUBU", 15), text("KODU", 15),
-                          text("FORM", 50), flag("LISTE"), flag("EKLE"), flag("YENILE"), flag("SIL"),
+                          text("FORM", 60), flag("LISTE"), flag("EKLE"), flag("YENILE"), flag("SIL"),
                           flag("SEC"), flag("COGALT"), flag("YAZDIR"), flag("DETAY"), flag("RAPOR")}));
 
     c.add(table("ERISIM", {identity("ERISIMID"), integer("USERID"), integer("SUBEID"), datetime("TARIH"),

@@ -54,6 +54,14 @@ void Services::loadStartupSettings()
         m_amountDecimals = 2;
 }
 
+void Services::applyAuditUser(const QString& userCode)
+{
+    m_session.auditUser = m_settings.ReadSwitch(QStringLiteral("Log"),
+                                                QStringLiteral("Database LogTut Aktif"), QStringLiteral("1"))
+                              ? userCode + QStringLiteral(" (") + m_session.hostName + u')'
+                              : QString();
+}
+
 // ---- statement runners -------------------------------------------------------------------------
 
 int Services::timeoutSeconds()

@@ -27,6 +27,9 @@ public:
     // Settings read once at start-up: the cache switch, the long-statement log, amount decimals.
     void loadStartupSettings();
     void setAmountDecimals(int decimals) { m_amountDecimals = decimals; }
+    // The audit user of the connection: code + " (" + host + ")" while "Database LogTut Aktif" is on,
+    // empty (no audit rows) otherwise.
+    void applyAuditUser(const QString& userCode);
 
     Database& db() { return m_db; }
     const Dialect& dialect() const { return m_db.dialect(); }

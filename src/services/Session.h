@@ -10,6 +10,11 @@ struct Session
     QString userCode;
     QString rightsCode;
     QString userFullName;
+    QString jobTitle;
+    QString branchCodes; // SKODU
+    // The typed password, kept in memory only to check the user again after a database switch.
+    QString password;
+    bool loggedIn = false;
     int level = 0;
     QString language = QStringLiteral("tr");
     // Audit user of the connection (eUserCode); empty while auditing is off.
