@@ -1,4 +1,5 @@
 #include "GuiUserIo.h"
+#include "PasswordPromptDialog.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -9,10 +10,15 @@
 
 namespace personel {
 
+QString GuiUserIo::applicationTitle()
+{
+    return QString::fromUtf8("Tarvona Personel Yönetim Sistemi");
+}
+
 namespace {
 QString title()
 {
-    return QApplication::applicationDisplayName();
+    return GuiUserIo::applicationTitle();
 }
 
 // The plain message window grows with its text, as users are used to.
@@ -49,6 +55,7 @@ bool GuiUserIo::confirm(const QString& text)
     QPushButton* yes = box->addButton(QStringLiteral("&Evet"), QMessageBox::YesRole);
     QPushButton* no = box->addButton(QStringLiteral("&Hayır"), QMessageBox::NoRole);
     box->setDefaultButton(no);
+    box->setEscapeButton(no);
     box->exec();
     return box->clickedButton() == yes;
 }
@@ -69,9 +76,10 @@ std::optional<QString> GuiUserIo::askText(const QString& prompt, const QString& 
 
 std::optional<QString> GuiUserIo::askPassword(const QString& prompt)
 {
-    bool ok = false;
-    const QString s = QInputDialog::getText(m_parent, title(), prompt, QLineEdit::Password, {}, &ok);
-    return ok ? std::optional<QString>(s) : std::nullopt;
+    PasswordPromptDialog dialog(prompt, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.password();
 }
 
 void GuiUserIo::status(const QString& text, int)

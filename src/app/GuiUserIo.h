@@ -13,6 +13,9 @@ namespace personel {
 class GuiUserIo : public UserIo
 {
 public:
+    // The caption of every message window.
+    static QString applicationTitle();
+
     void setParent(QWidget* parent) { m_parent = parent; }
     void setStatusBar(QStatusBar* bar) { m_statusBar = bar; }
 

@@ -1,5 +1,8 @@
+#include "app/AppContext.h"
 #include "app/GuiUserIo.h"
+#include "app/LoginDialog.h"
 #include "app/MainWindow.h"
+#include "app/PasswordChangeDialog.h"
 #include "core/Errors.h"
 #include "core/Folders.h"
 #include "schema/AllTables.h"
@@ -8,29 +11,67 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QStatusBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSplashScreen>
+#include <QVBoxLayout>
 
 using namespace personel;
+
+namespace {
+
+// The splash screen: the product's name and the version label; its bar is full before any work.
+QSplashScreen* showSplash()
+{
+    QPixmap picture(480, 220);
+    picture.fill(QColor(0x1f, 0x4e, 0x79));
+    {
+        QPainter p(&picture);
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPointSize(18);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(0, 40, 480, 60), Qt::AlignCenter, QString::fromUtf8("Tarvona İnsan Kaynakları Yönetimi"));
+        f.setPointSize(10);
+        f.setBold(false);
+        p.setFont(f);
+        p.drawText(QRect(0, 150, 470, 30), Qt::AlignRight, QStringLiteral("v3.130118"));
+    }
+    auto* splash = new QSplashScreen(picture);
+    auto* bar = new QProgressBar(splash);
+    bar->setGeometry(20, 190, 440, 14);
+    bar->setTextVisible(false);
+    bar->setMaximum(33);
+    splash->show();
+    for (int i = 1; i <= 33; ++i) {
+        bar->setValue(i);
+        splash->repaint();
+    }
+    QApplication::processEvents();
+    return splash;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("personel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarvona İnsan Kaynakları Yönetimi"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8("Tarvona Personel Yönetim Sistemi"));
     QApplication::setApplicationVersion(QStringLiteral("3.130118"));
 
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addVersionOption();
-    QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption db(QStringLiteral("db"),
-                          QStringLiteral("Database: sqlite:PATH or postgresql://user@host:port/db."),
+    QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder."), QStringLiteral("DIR"));
+    QCommandLineOption db(QStringLiteral("db"), QStringLiteral("Database: sqlite:PATH or postgresql://user@host:port/db."),
                           QStringLiteral("URL"));
+    QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Program date."), QStringLiteral("YYYY-MM-DD"));
     parser.addOption(dataDir);
     parser.addOption(db);
-    parser.addPositionalArgument(QStringLiteral("database"),
-                                 QStringLiteral("Database file, or database server login user."));
+    parser.addOption(today);
+    parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("Database file, or database name, server and login."));
     parser.process(app);
 
     GuiUserIo io;
@@ -39,6 +80,10 @@ int main(int argc, char** argv)
     start.dataDir = parser.value(dataDir);
     start.dbUrl = parser.value(db);
     start.parameters = parser.positionalArguments();
+    if (parser.isSet(today))
+        start.today = QDate::fromString(parser.value(today), Qt::ISODate);
+
+    std::unique_ptr<QSplashScreen> splash(showSplash());
     try {
         const Folders folders(Folders::resolveDataDir(start.dataDir), Folders::resolveResourceDir());
         const bool firstStart = start.dbUrl.isEmpty() && start.parameters.isEmpty() &&
@@ -46,10 +91,9 @@ int main(int argc, char** argv)
         auto env = std::make_unique<Environment>(start, io);
         if (env->choice.needsDialog) {
             if (!firstStart)
-                throw AppError(
-                    QString::fromUtf8("Veritabanı bulunamadı: %1\nBağlantı ayarlarını (Database.Ini) "
-                                      "düzeltiniz veya --db ile bir veritabanı veriniz.")
-                        .arg(ConnectionConfig::BuildConnectionString(env->choice.params)));
+                throw AppError(QString::fromUtf8("Veritabanı bulunamadı: %1\nBağlantı ayarlarını (Database.Ini) "
+                                                 "düzeltiniz veya --db ile bir veritabanı veriniz.")
+                                   .arg(ConnectionConfig::BuildConnectionString(env->choice.params)));
             // First start: the embedded database in the data folder.
             env->config.storeEmbedded(ConnectionConfig::defaultEmbeddedFile());
             env.reset();
@@ -58,15 +102,40 @@ int main(int argc, char** argv)
         }
         if (!env->choice.message.isEmpty())
             io.information(env->choice.message);
+        // Connection, settings and the schema brought up to date before the main window exists.
         env->start();
 
-        MainWindow window;
-        io.setParent(&window);
-        io.setStatusBar(window.statusBar());
-        window.statusBar()->showMessage(env->db->displayName());
-        window.show();
+        AppContext context(*env, io);
+        MainWindow window(context);
+        window.loginHandler = [&] {
+            LoginDialog login(context.services(), context.users, &window);
+            return login.exec() == QDialog::Accepted;
+        };
+        window.passwordChangeHandler = [&] {
+            PasswordChangeDialog dialog(context.services(), context.users, &window);
+            dialog.exec();
+        };
+        splash->finish(&window);
+        splash.reset();
+        window.showMaximized();
+        if (!window.loginHandler())
+            return 0;
+        // Shift users only plan the weekly schedule.
+        Services& s = context.services();
+        if (s.RecordExists(QStringLiteral("SELECT KODU FROM %1 WHERE SHIFTUSER = 1 AND KODU = ?").arg(s.dialect().name(QStringLiteral("USER"))),
+                           {s.session().userCode}) ||
+            s.session().userCode.contains(QStringLiteral("DEPT"))) {
+            if (context.screens.contains(QStringLiteral("TFCalisma")))
+                window.OpenFormModal(QStringLiteral("TFCalisma"));
+            else
+                s.ShowInfo(QString::fromUtf8("Shift kullanıcıları yalnızca Haftalık Çalışma Programları ekranını kullanır; "
+                                             "bu ekran bu kurulumda yok. Program kapanacak."));
+            return 0;
+        }
+        window.afterLogin();
         return app.exec();
     } catch (const AppError& e) {
+        splash.reset();
         io.error(e.message());
         return 1;
     }

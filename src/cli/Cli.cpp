@@ -182,6 +182,7 @@ int runCli(const QStringList& arguments)
     registerDatabaseCommands(table);
     registerSchemaCommands(table);
     registerUserCommands(table);
+    registerRecordCommands(table);
     registerAllTables();
 
     GlobalOptions o;

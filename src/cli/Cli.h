@@ -88,6 +88,7 @@ void registerBasicCommands(CommandTable& table);
 void registerDatabaseCommands(CommandTable& table);
 void registerSchemaCommands(CommandTable& table);
 void registerUserCommands(CommandTable& table);
+void registerRecordCommands(CommandTable& table);
 
 // Helpers for command arguments.
 QString takeOption(QStringList& args, const QString& name); // "--name VALUE" or "--name=VALUE"

@@ -137,6 +137,17 @@ void ConnectionConfig::storeServer(const ConnectionParams& p) const
     m_ini.WriteConnectionSetting(ServerSection, PasswordKey, m_secrets.protect(p.password));
 }
 
+ConnectionParams ConnectionConfig::storedServer() const
+{
+    ConnectionParams p;
+    p.kind = DbKind::Postgres;
+    parseServerName(m_ini.ReadConnectionSetting(ServerSection, QStringLiteral("Server Name"), QString()), p);
+    p.user = m_ini.ReadConnectionSetting(ServerSection, QStringLiteral("Login Name"), QStringLiteral("SA"));
+    p.password = readPassword();
+    p.database = m_ini.ReadConnectionSetting(ServerSection, QStringLiteral("Database Name"), QString());
+    return p;
+}
+
 void ConnectionConfig::storeEmbedded(const QString& relativeFile) const
 {
     m_ini.WriteConnectionSetting(DatabaseSection, ServerMode, QStringLiteral("0"));

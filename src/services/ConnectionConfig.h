@@ -35,6 +35,8 @@ public:
     // The server password; a clear-text value found in the file is rewritten protected.
     QString readPassword() const;
     void storeServer(const ConnectionParams& params) const;
+    // The server, login, password and database the file holds, whatever the stored mode.
+    ConnectionParams storedServer() const;
     void storeEmbedded(const QString& relativeFile) const;
 
     static QString defaultEmbeddedFile() { return QStringLiteral("DB\\personel.db"); }

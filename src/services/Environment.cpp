@@ -51,6 +51,29 @@ void Environment::start()
         upgrade.runStartupSteps();
 }
 
+void Environment::switchTo(const ConnectionParams& params)
+{
+    const ConnectionParams previous = db->params();
+    const bool wasOpen = db->isOpen();
+    db->setParams(params);
+    services->settings().ClearSettingCache();
+    try {
+        start();
+    } catch (...) {
+        db->setParams(previous);
+        services->settings().ClearSettingCache();
+        if (wasOpen) {
+            try {
+                connect();
+            } catch (const AppError&) {
+                // The next statement tries again and reports.
+            }
+        }
+        throw;
+    }
+    choice = DatabaseChoice{params, false, QString()};
+}
+
 void Environment::connect()
 {
     open();

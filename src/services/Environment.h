@@ -45,6 +45,9 @@ public:
     // A program start: connect, then bring the schema up to date (a database without any table
     // is created complete).
     void start();
+    // Closes the connection and starts again on another database. When that fails the previous
+    // database is open again and the AppError is passed on.
+    void switchTo(const ConnectionParams& params);
 };
 
 } // namespace personel

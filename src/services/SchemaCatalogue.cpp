@@ -194,7 +194,7 @@ void registerServiceTables(SchemaCatalogue& c)
     c.add(table(QStringLiteral("LOG"),
                 {identity(QStringLiteral("LOGID")), datetime(QStringLiteral("TARIH")),
                  text(QStringLiteral("SAAT"), 11), text(QStringLiteral("USER"), 15),
-                 text(QStringLiteral("ISLEM"), 25), text(QStringLiteral("TABLE"), 15),
+                 text(QStringLiteral("ISLEM"), 25), text(QStringLiteral("TABLE"), 60),
                  text(QStringLiteral("KAYITNO"), 25), text(QStringLiteral("DEGISIKLIK"), 100),
                  memo(QStringLiteral("ICERIK1"))}));
 }

@@ -300,7 +300,7 @@ void Services::WriteLog(const QString& table, const QString& recordNo, const QSt
     }
     q = m_db.newQuery();
     if (!m_db.exec(q, sql,
-                   {now.date(), now.time().toString(QStringLiteral("HH:mm:ss")), table.left(15), user,
+                   {now.date(), now.time().toString(QStringLiteral("HH:mm:ss")), table.left(60), user,
                     operation.left(25), recordNo.left(25), text.left(100)}))
         m_io.error(Database::errorText(q.lastError()));
 }

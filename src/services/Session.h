@@ -25,6 +25,13 @@ struct Session
     QString ipAddress;
     QString osUser;
 
+    // The active company and pay period, and the payroll lock of that company.
+    int activeMonth = 0;
+    int activeYear = 0;
+    int activeCompany = 0;
+    int lockYear = 0;
+    int lockMonth = 0;
+
     bool turkish() const
     {
         return language.isEmpty() || language.compare(QStringLiteral("tr"), Qt::CaseInsensitive) == 0;

@@ -222,6 +222,56 @@ bool Users::recheckAfterSwitch()
     return true;
 }
 
+void Users::clearLogin()
+{
+    Session& session = m_services.session();
+    session.loggedIn = false;
+    session.level = 0;
+    session.userCode.clear();
+    session.rightsCode.clear();
+    session.userFullName.clear();
+    session.password.clear();
+}
+
+QString Users::lastUserCode()
+{
+    return m_services.settings().ReadStationSetting(QStringLiteral("Login"), QStringLiteral("Son Kullanici"),
+                                                    QString());
+}
+
+void Users::rememberLastUser(const QString& code)
+{
+    m_services.settings().WriteStationSetting(QStringLiteral("Login"), QStringLiteral("Son Kullanici"),
+                                              trUpper(code.trimmed()));
+}
+
+QString Users::languageOf(const QString& code)
+{
+    SqlResult r;
+    if (!m_services.RecordExistsQuiet(QStringLiteral("SELECT DIL FROM %1 WHERE KODU = ?")
+                                          .arg(m_services.dialect().name(QStringLiteral("USER"))),
+                                      {trUpper(code.trimmed())}, &r))
+        return QString();
+    return r.value(0).toString().trimmed();
+}
+
+QStringList Users::languageCodes()
+{
+    QStringList codes;
+    if (!tableExists(m_services.db(), QStringLiteral("LANGCODE")))
+        return codes;
+    SqlResult r;
+    if (!m_services.RecordExistsQuiet(QStringLiteral("SELECT LANGCODE FROM LANGCODE ORDER BY LANGCODE"), {},
+                                      &r))
+        return codes;
+    do {
+        const QString code = r.value(0).toString().trimmed();
+        if (!code.isEmpty() && !codes.contains(code))
+            codes << code;
+    } while (r.next());
+    return codes;
+}
+
 // ---- rights ------------------------------------------------------------------------------------
 
 void Users::loadRightsSwitch()

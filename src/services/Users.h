@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace personel {
@@ -52,6 +53,15 @@ public:
     LoginOutcome Login(const QString& code, const QString& password, const QString& language = {});
     // After a database switch: the same user in the new database. False: the login screen is due.
     bool recheckAfterSwitch();
+    // The login screen: it forgets the previous login while it is shown.
+    void clearLogin();
+    // The code that last logged in on this workstation (station setting "Login" / "Son Kullanici").
+    QString lastUserCode();
+    void rememberLastUser(const QString& code);
+    // The preferred language (DIL) of a user; empty when none or no such user.
+    QString languageOf(const QString& code);
+    // The language codes of the translations table LANGCODE; empty when it is missing or empty.
+    QStringList languageCodes();
 
     // Rights.
     bool rightsOn() const { return m_rightsOn; }

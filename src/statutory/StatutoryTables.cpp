@@ -8,6 +8,9 @@ void registerStatutoryTables(SchemaCatalogue& c)
     using namespace schema;
     // Occupation codes of the employment agency and of the social-security declaration.
     c.add(table("ISKURMESLEK", {identity("MESLEKID"), text("ISKURKODU", 10), text("ACIKLAMA", 255)}));
+    // Exit reason lists of the employment agency and of the second annex.
+    c.add(table("ISKURICN", {text("ISKURKODU", 5, NotNull), text("ACIKLAMA", 100)}, {"ISKURKODU"}));
+    c.add(table("EK2ICN", {text("EK2KODU", 15, NotNull), text("ACIKLAMA", 100)}, {"EK2KODU"}));
     c.add(table("SGKMESLEK", {text("MESLEKKODU", 10, NotNull), text("MESLEKADI", 255)}, {"MESLEKKODU"},
                 {{"IX_SGKMESLEK", {"MESLEKKODU"}, true}}));
 }

@@ -1,15 +1,291 @@
 #include "app/MainWindow.h"
+#include "ServicesFixture.h"
+#include "app/AppContext.h"
+#include "app/GuiUserIo.h"
+#include "services/SchemaUpgrade.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
-#include <gtest/gtest.h>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
 
 using namespace personel;
+using namespace personel::test;
+using Kind = ScriptedUserIo::Message;
 
-TEST(MainWindow, ShowsTheProgramCaption)
+namespace {
+
+// A record screen for the openers: counts what was asked of it.
+class FakeScreen : public QWidget, public OpenableScreen
 {
-    MainWindow w;
-    w.show();
+public:
+    explicit FakeScreen(bool empty) : m_empty(empty) { setWindowTitle(QStringLiteral("Firma Kartı")); }
+    bool isRecordForm() const override { return true; }
+    QString mainFilter() const override { return m_filter; }
+    void setMainFilter(const QString& f) override
+    {
+        m_filter = f;
+        filters << f;
+    }
+    bool mainIsEmpty() const override { return m_empty; }
+    void startNewRecord() override { ++newRecords; }
+    void editCurrent() override { ++edits; }
+    QString m_filter;
+    bool m_empty;
+    QStringList filters;
+    int newRecords = 0;
+    int edits = 0;
+};
+
+} // namespace
+
+class MainWindowTest : public ServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        ServicesTest::SetUp();
+        SchemaUpgrade(services()).createAll();
+        context = std::make_unique<AppContext>(env(), gui);
+        context->users.ensureFirstUser();
+        context->users.Login(QStringLiteral("S"), QString());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        context.reset();
+        ServicesTest::TearDown();
+    }
+    MainWindow& makeWindow()
+    {
+        window = std::make_unique<MainWindow>(*context);
+        return *window;
+    }
+    int donemRows() { return scalar(QStringLiteral("SELECT COUNT(*) FROM DONEM WHERE USERK = 'S'")).toInt(); }
+
+    GuiUserIo gui; // not used for messages: the services talk through the scripted io
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_P(MainWindowTest, CaptionMenusAndShortcuts)
+{
+    MainWindow& w = makeWindow();
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Tarvona İnsan Kaynakları Yönetimi"));
-    EXPECT_EQ(w.objectName(), QStringLiteral("FMain"));
-    EXPECT_NE(w.findChild<QMdiArea*>(), nullptr);
+    QStringList titles;
+    for (QAction* a : w.menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&Sistem"), QString::fromUtf8("Tanımlar"),
+                                   QStringLiteral("Sicil Kartları"), QStringLiteral("Bordrolar"),
+                                   QStringLiteral("E-Bildirge"), QStringLiteral("PDKS"),
+                                   QString::fromUtf8("İnsan Kaynakları   "), QStringLiteral("Muhasebe"),
+                                   QString::fromUtf8("&Döviz"), QStringLiteral("Raporlar")}));
+    struct Key
+    {
+        const char* caption;
+        QKeySequence key;
+    };
+    for (const Key& k :
+         {Key{"Firma Kartları", QKeySequence(Qt::Key_F2)},
+          Key{"Aylık Parametreler", QKeySequence(Qt::Key_F3)},
+          Key{"Çalışanlar Listesi", QKeySequence(Qt::Key_F4)}, Key{"Bordrolar", QKeySequence(Qt::Key_F5)},
+          Key{"E-Bildirge Listesi", QKeySequence(Qt::Key_F6)},
+          Key{"SQL Mesaj Göster", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+          Key{"Günlük Kur Girişi", QKeySequence(Qt::CTRL | Qt::Key_G)}}) {
+        QAction* a = w.action(QString::fromUtf8(k.caption));
+        ASSERT_NE(a, nullptr) << k.caption;
+        EXPECT_EQ(a->shortcut(), k.key) << k.caption;
+    }
+    // Commands whose screens do not exist yet are shown disabled; the lock commands work.
+    EXPECT_FALSE(w.action(QString::fromUtf8("Firma Kartları"))->isEnabled());
+    EXPECT_TRUE(w.action(QString::fromUtf8("Aktif Dönem ve Öncesindeki Bordroları Kilitle"))->isEnabled());
+    EXPECT_NE(w.action(QString::fromUtf8("Aylık İş Gücü Çizelgesi")), nullptr);
 }
+
+TEST_P(MainWindowTest, FirstLoginPeriodRowAndChoosingAnotherPeriod)
+{
+    exec(QStringLiteral("INSERT INTO PFIRMA (FIRMAID, KISAADI, UNVAN) VALUES (3, 'UC', 'Üç A.Ş.')"));
+    exec(QStringLiteral("INSERT INTO PFIRMA (FIRMAID, KISAADI, UNVAN) VALUES (5, 'BES', 'Beş Ltd.')"));
+    MainWindow& w = makeWindow();
+    w.afterLogin();
+    EXPECT_EQ(donemRows(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DONEMAY FROM DONEM WHERE USERK = 'S'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DONEMYIL FROM DONEM WHERE USERK = 'S'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FIRMAID FROM DONEM WHERE USERK = 'S'")).toInt(), 3)
+        << "the first company";
+
+    QPushButton* bdd = w.periodButton();
+    EXPECT_EQ(bdd->text(), QString::fromUtf8("Aktif Firma ve &Dönem Seç"));
+    QTest::mouseClick(bdd, Qt::LeftButton);
+    EXPECT_TRUE(w.monthBox()->isEnabled());
+    EXPECT_EQ(bdd->text(), QString::fromUtf8("Aktif Firma ve Dönemi Sabitle"));
+    w.monthBox()->setCurrentIndex(w.monthBox()->findData(3));
+    w.yearBox()->setEditText(QStringLiteral("2012"));
+    w.companyBox()->setCurrentIndex(w.companyBox()->findData(5));
+    QTest::mouseClick(bdd, Qt::LeftButton);
+    EXPECT_FALSE(w.monthBox()->isEnabled());
+    EXPECT_EQ(donemRows(), 1) << "exactly one row for the user";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DONEMAY FROM DONEM WHERE USERK = 'S'")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DONEMYIL FROM DONEM WHERE USERK = 'S'")).toInt(), 2012);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FIRMAID FROM DONEM WHERE USERK = 'S'")).toInt(), 5);
+    const Session& s = services().session();
+    EXPECT_EQ(s.activeMonth, 3);
+    EXPECT_EQ(s.activeYear, 2012);
+    EXPECT_EQ(s.activeCompany, 5);
+    EXPECT_EQ(s.lockYear, 2012) << "the lock year defaults to the active year";
+    EXPECT_EQ(s.lockMonth, 0);
+    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("StatusLine"))
+                    ->text()
+                    .contains(QStringLiteral("S (7) Logged In")));
+}
+
+TEST_P(MainWindowTest, PayrollLockAndItsCancellation)
+{
+    exec(QStringLiteral("INSERT INTO PFIRMA (FIRMAID, KISAADI, UNVAN) VALUES (7, 'YEDI', 'Yedi')"));
+    MainWindow& w = makeWindow();
+    context->period.ApplyActivePeriod(4, 2012, 7);
+    io.expectConfirm(true, QStringLiteral("Kilitlenecektir"));
+    w.lockPayrolls();
+    auto setting = [&](const char* key) {
+        return scalar(QStringLiteral(
+                          "SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = 'Bordro' AND KEYNAME = '%1'")
+                          .arg(QString::fromUtf8(key)))
+            .toString();
+    };
+    EXPECT_EQ(setting("7 Bordro Kilit Ayi"), QStringLiteral("4"));
+    EXPECT_EQ(setting("7 Bordro Kilit Yili"), QStringLiteral("2012"));
+    EXPECT_EQ(services().session().lockMonth, 4);
+    EXPECT_EQ(io.texts(Kind::Information).last(),
+              QString::fromUtf8("Seçili Firma Bordroları Aktif Döneme Göre Kilitlendi.."));
+    EXPECT_TRUE(context->period.isLocked(2012, 4));
+    EXPECT_FALSE(context->period.isLocked(2012, 5));
+
+    io.expectConfirm(true, QStringLiteral("İptal Edilecektir"));
+    w.unlockPayrolls();
+    EXPECT_EQ(setting("7 Bordro Kilit Ayi"), QStringLiteral("0"));
+    EXPECT_EQ(setting("7 Bordro Kilit Yili"), QStringLiteral("2012"));
+    EXPECT_EQ(io.texts(Kind::Information).last(),
+              QString::fromUtf8("Seçili Firma Bordroları Aktif Hale Getirildi."));
+
+    // A lock password is asked first; a wrong one stops the command.
+    context->users.setSettingPassword(QStringLiteral("Bordro Kilitleme Sifresi"), QStringLiteral("K"));
+    io.expectPassword(QStringLiteral("X"));
+    w.lockPayrolls();
+    EXPECT_EQ(setting("7 Bordro Kilit Ayi"), QStringLiteral("0"));
+    EXPECT_TRUE(io.allAnswered());
+}
+
+TEST_P(MainWindowTest, WindowModeOpensAScreenOnceWithOneButton)
+{
+    int created = 0;
+    context->screens.add(QStringLiteral("TFPFirma"), QString::fromUtf8("Firma Kartı"),
+                         [&](AppContext&, QWidget*) {
+                             ++created;
+                             return new FakeScreen(false);
+                         });
+    MainWindow& w = makeWindow();
+    w.show();
+    w.OpenForm(QStringLiteral("TFPFirma"), 0, false);
+    w.OpenForm(QStringLiteral("TFPFirma"), 0, false);
+    EXPECT_EQ(created, 1) << "the second call finds the open one";
+    ASSERT_EQ(w.windowBar()->subWindowList().size(), 1);
+    EXPECT_EQ(w.windowBar()->subWindowList().first()->widget()->objectName(), QStringLiteral("FPFirma"));
+    w.windowBar()->subWindowList().first()->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.windowBar()->subWindowList().isEmpty()) << "closing removes the button";
+}
+
+TEST_P(MainWindowTest, OpenInModeOneWithoutAMatchStartsANewRecord)
+{
+    FakeScreen* last = nullptr;
+    context->screens.add(QStringLiteral("TFPFirma"), QString::fromUtf8("Firma Kartı"),
+                         [&](AppContext&, QWidget*) {
+                             last = new FakeScreen(true);
+                             return last;
+                         });
+    settings().WriteSetting(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"),
+                            QStringLiteral("1"));
+    MainWindow& w = makeWindow();
+    w.OpenForm(QStringLiteral("TFPFirma"), 1, false, QStringLiteral("FIRMAID=99"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(io.texts(Kind::Warning),
+              QStringList{QString::fromUtf8("Aradığınız kayıt olmadığından yeni kayıt açılacaktır!")});
+    EXPECT_EQ(last->newRecords, 1);
+    EXPECT_EQ(last->filters.value(0), QStringLiteral("FIRMAID=99"));
+}
+
+TEST_P(MainWindowTest, RightsRefusalAndWagesRight)
+{
+    context->screens.add(QStringLiteral("TFPFirma"), QString::fromUtf8("Firma Kartı"),
+                         [&](AppContext&, QWidget*) { return new FakeScreen(false); });
+    services().RunSql2(
+        QStringLiteral("INSERT INTO %1 (KODU, ADI, YETKISI, YGRUBU, UCRETY) VALUES ('AZ', 'Az', 0, 0, 0)")
+            .arg(db().dialect().name(QStringLiteral("USER"))));
+    settings().WriteSetting(QStringLiteral("Yetkilendirme"), QString::fromUtf8("Güvenlik Sistemi Devrede"),
+                            QStringLiteral("1"));
+    context->users.loadRightsSwitch();
+    context->users.Login(QStringLiteral("AZ"), QString());
+    MainWindow& w = makeWindow();
+    w.OpenForm(QStringLiteral("TFPFirma"), 0, false);
+    EXPECT_EQ(io.texts(Kind::Information).last(),
+              QString::fromUtf8("AZ Kodlu Grup veya Kullanıcının Firma Kartı Formunu Açma Yetkisi Yok"));
+    EXPECT_TRUE(w.windowBar()->subWindowList().isEmpty());
+
+    EXPECT_FALSE(w.openPayrolls());
+    EXPECT_EQ(io.texts(Kind::Error).last(), QString::fromUtf8("Giriş Yetkiniz Yok..."));
+}
+
+TEST_P(MainWindowTest, ClosingAsksFirst)
+{
+    MainWindow& w = makeWindow();
+    w.show();
+    io.expectConfirm(false, QStringLiteral("Program Kapanacaktır ; Emin misiniz ?"));
+    EXPECT_FALSE(w.close());
+    io.expectConfirm(true, QStringLiteral("Program Kapanacaktır ; Emin misiniz ?"));
+    EXPECT_TRUE(w.close());
+}
+
+TEST_P(MainWindowTest, ExitReasonListsAndPayrollCopyRepair)
+{
+    MainWindow& w = makeWindow();
+    io.expectConfirm(true, QStringLiteral("İşkur İşten Ayrılış Nedenleri"));
+    w.seedCodeList(QStringLiteral("ISKURICN"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ISKURICN")).toInt(), 5);
+    w.seedCodeList(QStringLiteral("ISKURICN")); // a list with rows is left alone, without asking
+    io.expectConfirm(false);
+    w.seedCodeList(QStringLiteral("EK2ICN"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM EK2ICN")).toInt(), 0);
+    io.expectConfirm(true);
+    w.seedCodeList(QStringLiteral("EK2ICN"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ACIKLAMA FROM EK2ICN WHERE EK2KODU = '24'")).toString(),
+              QString::fromUtf8("STATÜ DEĞİŞİKLİĞİ (MEMUR / SÖZLEŞMELİ MEMUR)"));
+
+    // Payroll copies follow the card, except in locked periods.
+    exec(QStringLiteral("INSERT INTO PSICIL (SICILID, SICILNO, ADI, SOYADI, FIRMA, DEPT) VALUES (1, 'S-1', "
+                        "'Ayşe', 'Yeni', 7, 'D2')"));
+    exec(QStringLiteral("INSERT INTO PMESAI (MOTOID, MADI, UIZN) VALUES (40, 'UCRETSIZ IZIN', 1)"));
+    exec(QStringLiteral("INSERT INTO PBORDRO (BORDROID, SICILID, PFIRMAID, YIL, AY, ADI, SOYADI) VALUES (10, "
+                        "1, 7, 2012, 3, 'Ayşe', 'Eski')"));
+    exec(QStringLiteral("INSERT INTO PBORDRO (BORDROID, SICILID, PFIRMAID, YIL, AY, ADI, SOYADI) VALUES (11, "
+                        "1, 7, 2012, 5, 'Ayşe', 'Eski')"));
+    exec(QStringLiteral("INSERT INTO PBORDROMESAI (BORDROID, MESAIID, GUN, SAAT) VALUES (11, 40, 2, 0)"));
+    settings().WriteSetting(QStringLiteral("Bordro"), QStringLiteral("7 Bordro Kilit Yili"),
+                            QStringLiteral("2012"));
+    settings().WriteSetting(QStringLiteral("Bordro"), QStringLiteral("7 Bordro Kilit Ayi"),
+                            QStringLiteral("4"));
+    w.repairPayrollCopies();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SOYADI FROM PBORDRO WHERE BORDROID = 10")).toString(),
+              QStringLiteral("Eski"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SOYADI FROM PBORDRO WHERE BORDROID = 11")).toString(),
+              QStringLiteral("Yeni"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DEPT FROM PBORDRO WHERE BORDROID = 11")).toString(),
+              QStringLiteral("D2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT UIGUN FROM PBORDRO WHERE BORDROID = 11")).toDouble(), 2.0);
+    EXPECT_EQ(io.texts(Kind::Information).last(), QString::fromUtf8("Tamamlandı"));
+}
+
+PERSONEL_DB_TEST_SUITE(MainWindowTest);

@@ -1,0 +1,59 @@
+#include "DialogSupport.h"
+#include "core/TurkishText.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace personel {
+
+QValidator::State TurkishUpperValidator::validate(QString& input, int&) const
+{
+    input = trUpper(input);
+    return Acceptable;
+}
+
+void TurkishUpperValidator::fixup(QString& input) const
+{
+    input = trUpper(input);
+}
+
+void makeUpperCase(QLineEdit* edit)
+{
+    edit->setValidator(new TurkishUpperValidator(edit));
+}
+
+namespace {
+
+// QWidget::focusNextPrevChild is protected; the dialog's tab chain is what Tab would follow.
+QWidget* neighbour(QWidget* dialog, bool forward)
+{
+    QWidget* current = dialog->focusWidget();
+    if (!current)
+        return nullptr;
+    QWidget* w = current;
+    do {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w != dialog && dialog->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(dialog) &&
+            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            return w;
+    } while (w && w != current);
+    return nullptr;
+}
+
+} // namespace
+
+bool moveFocusOnEnter(QWidget* dialog, QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier && mods != Qt::ShiftModifier)
+        return false;
+    if (QWidget* next = neighbour(dialog, mods == Qt::NoModifier))
+        next->setFocus(Qt::TabFocusReason);
+    event->accept();
+    return true;
+}
+
+} // namespace personel

@@ -1,0 +1,25 @@
+#include "ScreenRegistry.h"
+
+namespace personel {
+
+void ScreenRegistry::add(const QString& className, const QString& caption, Factory factory)
+{
+    m_screens.insert(className, {caption, std::move(factory)});
+}
+
+QWidget* ScreenRegistry::create(const QString& className, AppContext& app, QWidget* parent) const
+{
+    const auto it = m_screens.constFind(className);
+    if (it == m_screens.constEnd())
+        return nullptr;
+    QWidget* w = it->factory(app, parent);
+    if (w) {
+        // The form's name is its class name without the leading "T".
+        w->setObjectName(className.startsWith(u'T') ? className.mid(1) : className);
+        if (w->windowTitle().isEmpty())
+            w->setWindowTitle(it->caption);
+    }
+    return w;
+}
+
+} // namespace personel

@@ -1,0 +1,108 @@
+#include "ActivePeriod.h"
+#include "DatabaseCatalog.h"
+#include "SchemaUpgrade.h"
+#include "Services.h"
+#include "Users.h"
+#include "core/Errors.h"
+
+namespace personel {
+
+QList<ActivePeriod::Company> ActivePeriod::companies()
+{
+    QList<Company> out;
+    SqlResult r = m_services.RunSqlW(QStringLiteral("SELECT FIRMAID, KISAADI, UNVAN FROM PFIRMA ORDER BY FIRMAID"));
+    for (; r.ok() && !r.eof(); r.next())
+        out.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toString()});
+    return out;
+}
+
+void ActivePeriod::ApplyActivePeriod(std::optional<int> month, std::optional<int> year, std::optional<int> company)
+{
+    Services& s = m_services;
+    Session& session = s.session();
+    SqlResult stored = s.RunSqlW(QStringLiteral("SELECT DONEMAY, DONEMYIL, FIRMAID FROM DONEM WHERE USERK = ?"), {session.userCode});
+    if (!stored.ok()) {
+        // A table that cannot be read is repaired and read again.
+        SchemaUpgrade(s).RepairTable(QStringLiteral("DONEM"));
+        stored = s.RunSqlW(QStringLiteral("SELECT DONEMAY, DONEMYIL, FIRMAID FROM DONEM WHERE USERK = ?"), {session.userCode});
+    }
+    const bool hasRow = stored.ok() && !stored.eof();
+    const int storedMonth = hasRow ? stored.value(0).toInt() : 0;
+    const int storedYear = hasRow ? stored.value(1).toInt() : 0;
+    const int storedCompany = hasRow ? stored.value(2).toInt() : 0;
+
+    int chosenCompany = company && *company >= 1 ? *company : storedCompany;
+    if (chosenCompany < 1) {
+        const QList<Company> list = companies();
+        chosenCompany = list.isEmpty() ? 0 : list.first().id;
+    }
+    const int newMonth = month ? *month : storedMonth;
+    const int newYear = year ? *year : storedYear;
+    {
+        Transaction t(s.db());
+        s.RunSql2(QStringLiteral("DELETE FROM DONEM WHERE USERK = ?"), {session.userCode});
+        s.RunSql2(QStringLiteral("INSERT INTO DONEM (DONEMAY, DONEMYIL, FIRMAID, USERK) VALUES (?,?,?,?)"),
+                  {newMonth, newYear, chosenCompany, session.userCode});
+        if (!t.commit())
+            throw AppError(Database::errorText(s.db().handle().lastError()));
+    }
+    session.activeMonth = newMonth;
+    session.activeYear = newYear;
+    session.activeCompany = chosenCompany;
+    readLock();
+}
+
+void ActivePeriod::readLock()
+{
+    Session& session = m_services.session();
+    SettingsStore& st = m_services.settings();
+    bool ok = false;
+    const int year = st.ReadSetting(QStringLiteral("Bordro"), lockYearKey(session.activeCompany),
+                                    QString::number(session.activeYear))
+                         .trimmed()
+                         .toInt(&ok);
+    session.lockYear = ok ? year : 2000;
+    const int month =
+        st.ReadSetting(QStringLiteral("Bordro"), lockMonthKey(session.activeCompany), QStringLiteral("0")).trimmed().toInt(&ok);
+    session.lockMonth = ok ? month : 0;
+}
+
+bool ActivePeriod::isLocked(int year, int month) const
+{
+    const Session& s = m_services.session();
+    return year < s.lockYear || (year == s.lockYear && month <= s.lockMonth);
+}
+
+bool ActivePeriod::lockPayrolls(Users& users)
+{
+    Services& s = m_services;
+    if (!users.AskPassword(QStringLiteral("Bordro Kilitleme Sifresi")))
+        return false;
+    if (!s.AskConfirm(QString::fromUtf8("Bu işlem İle Çalışılan Firmada Aktif Dönem ve Öncesine Ait Tüm Bordrolar "
+                                        "Kilitlenecektir.Emin misiniz? ")))
+        return false;
+    const Session& session = s.session();
+    s.settings().WriteSetting(QStringLiteral("Bordro"), lockYearKey(session.activeCompany), QString::number(session.activeYear));
+    s.settings().WriteSetting(QStringLiteral("Bordro"), lockMonthKey(session.activeCompany), QString::number(session.activeMonth));
+    readLock();
+    s.ShowInfo(QString::fromUtf8("Seçili Firma Bordroları Aktif Döneme Göre Kilitlendi.."));
+    return true;
+}
+
+bool ActivePeriod::unlockPayrolls(Users& users)
+{
+    Services& s = m_services;
+    if (!users.AskPassword(QStringLiteral("Bordro Kilitleme Sifresi")))
+        return false;
+    if (!s.AskConfirm(QString::fromUtf8("Bu işlem İle Çalışılan Firmada Aktif Dönem ve Öncesine Ait Tüm Bordro Kilitleri "
+                                        "İptal Edilecektir.Emin misiniz? ")))
+        return false;
+    const Session& session = s.session();
+    s.settings().WriteSetting(QStringLiteral("Bordro"), lockYearKey(session.activeCompany), QString::number(session.activeYear));
+    s.settings().WriteSetting(QStringLiteral("Bordro"), lockMonthKey(session.activeCompany), QStringLiteral("0"));
+    readLock();
+    s.ShowInfo(QString::fromUtf8("Seçili Firma Bordroları Aktif Hale Getirildi."));
+    return true;
+}
+
+} // namespace personel
