@@ -120,6 +120,12 @@ DatabaseDialog::DatabaseDialog(Environment& env, Users* users, Mode mode, QWidge
     connect(m_cancel, &QPushButton::clicked, this, &DatabaseDialog::reject);
     connect(m_files, &QListWidget::itemDoubleClicked, this, &DatabaseDialog::select);
     connect(m_databases, &QListWidget::itemDoubleClicked, this, &DatabaseDialog::select);
+    // Enter selects what the list shows; the create boxes answer Enter only while typing in them.
+    m_select->setDefault(true);
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b != m_select)
+            b->setAutoDefault(false);
+    (m_embedded->isChecked() ? static_cast<QWidget*>(m_files) : static_cast<QWidget*>(m_databases))->setFocus();
     resize(560, 460);
 }
 
@@ -274,7 +280,9 @@ void DatabaseDialog::select()
         name = m_files->currentItem()->text();
         params = embeddedDatabase(m_env.folders, name);
     }
-    if (!m_services.AskYesNo(QString::fromUtf8("Açılıştaki Varsayılan Olarak Seçilen Şirket : ") + name +
+    // On the very first start there is no other company the users could be moved away from.
+    if (m_mode != Mode::FirstStart &&
+        !m_services.AskYesNo(QString::fromUtf8("Açılıştaki Varsayılan Olarak Seçilen Şirket : ") + name +
                              u'\n' +
                              QString::fromUtf8("Tüm Kullanıcılar Sisteme Tekrar Girdiğinde Bu Şirkette "
                                                "Çalışacaklar ! Emin misiniz ?")))

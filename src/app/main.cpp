@@ -1,4 +1,5 @@
 #include "app/AppContext.h"
+#include "app/DatabaseDialog.h"
 #include "app/GuiUserIo.h"
 #include "app/LoginDialog.h"
 #include "app/MainWindow.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QPainter>
 #include <QProgressBar>
 #include <QSplashScreen>
@@ -74,6 +77,12 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("Database file, or database name, server and login."));
     parser.process(app);
 
+    // Qt's own texts (standard buttons) in Turkish where the translations are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
     GuiUserIo io;
     registerAllTables();
     StartOptions start;
@@ -89,27 +98,33 @@ int main(int argc, char** argv)
         const bool firstStart = start.dbUrl.isEmpty() && start.parameters.isEmpty() &&
                                 !QFileInfo::exists(folders.dataPath(QStringLiteral("Database.Ini")));
         auto env = std::make_unique<Environment>(start, io);
-        if (env->choice.needsDialog) {
-            if (!firstStart)
-                throw AppError(QString::fromUtf8("Veritabanı bulunamadı: %1\nBağlantı ayarlarını (Database.Ini) "
-                                                 "düzeltiniz veya --db ile bir veritabanı veriniz.")
-                                   .arg(ConnectionConfig::BuildConnectionString(env->choice.params)));
-            // First start: the embedded database in the data folder.
-            env->config.storeEmbedded(ConnectionConfig::defaultEmbeddedFile());
-            env.reset();
-            folders.programFolder(QStringLiteral("DB"));
-            env = std::make_unique<Environment>(start, io);
-        }
         if (!env->choice.message.isEmpty())
             io.information(env->choice.message);
-        // Connection, settings and the schema brought up to date before the main window exists.
-        env->start();
+        if (env->choice.needsDialog) {
+            // Nothing usable configured: the database dialog (on a first start it offers the
+            // embedded database in the data folder). Cancel ends the program at once.
+            splash->hide();
+            DatabaseDialog dialog(*env, nullptr, firstStart ? DatabaseDialog::Mode::FirstStart : DatabaseDialog::Mode::Start);
+            if (dialog.exec() != QDialog::Accepted)
+                return 0;
+        } else {
+            // Connection, settings and the schema brought up to date before the main window exists.
+            env->start();
+        }
 
         AppContext context(*env, io);
         MainWindow window(context);
         window.loginHandler = [&] {
             LoginDialog login(context.services(), context.users, &window);
             return login.exec() == QDialog::Accepted;
+        };
+        window.databaseDialogHandler = [&] {
+            DatabaseDialog dialog(context.env, &context.users, DatabaseDialog::Mode::Change, &window);
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+            if (dialog.loginNeeded() && !window.loginHandler())
+                qApp->exit(0);
+            return true;
         };
         window.passwordChangeHandler = [&] {
             PasswordChangeDialog dialog(context.services(), context.users, &window);

@@ -183,6 +183,7 @@ int runCli(const QStringList& arguments)
     registerSchemaCommands(table);
     registerUserCommands(table);
     registerRecordCommands(table);
+    registerPayrollCommands(table);
     registerAllTables();
 
     GlobalOptions o;

@@ -89,6 +89,7 @@ void registerDatabaseCommands(CommandTable& table);
 void registerSchemaCommands(CommandTable& table);
 void registerUserCommands(CommandTable& table);
 void registerRecordCommands(CommandTable& table);
+void registerPayrollCommands(CommandTable& table);
 
 // Helpers for command arguments.
 QString takeOption(QStringList& args, const QString& name); // "--name VALUE" or "--name=VALUE"

@@ -1,5 +1,7 @@
 #include "Cli.h"
 #include "core/Errors.h"
+
+#include <QRegularExpression>
 #include "services/SchemaCatalogue.h"
 
 #include <QJsonArray>
@@ -12,12 +14,24 @@ namespace {
 
 int settingGet(Context& ctx, QStringList args)
 {
+    const bool hasDefault = args.contains(QStringLiteral("--default")) ||
+                            !args.filter(QRegularExpression(QStringLiteral("^--default="))).isEmpty();
     const QString def = takeOption(args, QStringLiteral("--default"));
     const bool station = takeFlag(args, QStringLiteral("--station"));
     expectArgs(args, 2, 2, QStringLiteral("setting get SECTION KEY [--default VALUE] [--station]"));
     SettingsStore& s = ctx.services().settings();
-    const QString value =
-        station ? s.ReadStationSetting(args[0], args[1], def) : s.ReadSetting(args[0], args[1], def);
+    const QString section = station ? s.stationSection(args[0]) : args[0];
+    QString value;
+    if (hasDefault) {
+        value = s.ReadSetting(section, args[1], def);
+    } else {
+        // Without a default a read only looks: storing an empty value would switch a setting off.
+        const auto found = s.lookup(section, args[1]);
+        if (!found)
+            throw AppError(QString::fromUtf8("Ayar bulunamadı: %1 / %2 (--default ile okunursa varsayılanıyla kaydedilir)")
+                               .arg(section, args[1]));
+        value = *found;
+    }
     if (ctx.options.json)
         ctx.printJson(QJsonObject{{QStringLiteral("section"), station ? s.stationSection(args[0]) : args[0]},
                                   {QStringLiteral("key"), args[1]},

@@ -4,7 +4,28 @@
 #include "SchemaUpgrade.h"
 #include "core/Errors.h"
 
+#include <QFileInfo>
+#include <sys/vfs.h>
+
 namespace personel {
+
+bool isNetworkFileSystem(const QString& path)
+{
+    struct statfs fs;
+    const QByteArray dir = QFileInfo(path).absolutePath().toLocal8Bit();
+    if (statfs(dir.constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and the like)
+        return true;
+    default:
+        return false;
+    }
+}
 
 Environment::Environment(const StartOptions& o, UserIo& io)
     : folders(Folders::resolveDataDir(o.dataDir), Folders::resolveResourceDir()),
@@ -24,6 +45,11 @@ Environment::Environment(const StartOptions& o, UserIo& io)
     }
     db = std::make_unique<Database>(choice.params, clock);
     services = std::make_unique<Services>(*db, folders, io, clock);
+    // SQLite's locking cannot be trusted over a network share: one workstation per file.
+    if (choice.params.kind == DbKind::Sqlite && isNetworkFileSystem(choice.params.path))
+        io.warning(QString::fromUtf8("Veritabanı dosyası bir ağ paylaşımında: %1\n"
+                                     "Yerel veritabanı paylaşılamaz; birden çok iş istasyonu için sunucu veritabanı kullanınız.")
+                       .arg(choice.params.path));
 }
 
 Environment::~Environment()

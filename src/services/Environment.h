@@ -12,6 +12,9 @@
 
 namespace personel {
 
+// Whether the folder of the path lies on a network file system.
+bool isNetworkFileSystem(const QString& path);
+
 struct StartOptions
 {
     QString dataDir;

@@ -65,6 +65,17 @@ QString SettingsStore::read(const QString& section, const QString& key, const QS
     return result;
 }
 
+std::optional<QString> SettingsStore::lookup(const QString& section, const QString& key, const QString& program)
+{
+    Database& db = m_services.db();
+    QSqlQuery q = db.newQuery();
+    if (!db.exec(q, SelectSetting, {program.isEmpty() ? programKey() : program, section, key}))
+        throw AppError(Database::errorText(q.lastError()));
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
 bool SettingsStore::WriteSetting(const QString& section, const QString& key, const QString& value,
                                  const QString& program)
 {

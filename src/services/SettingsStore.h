@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <optional>
 
 namespace personel {
 
@@ -38,6 +39,8 @@ public:
     bool cacheEnabled() const { return m_cacheOn; }
     // Start-up rule: forced on, then the setting decides.
     void applyCacheSetting();
+    // The stored value without storing a default; empty when the key is missing. Failures throw.
+    std::optional<QString> lookup(const QString& section, const QString& key, const QString& program = {});
     // For the error reporter: no message on failure, the default instead.
     QString readQuietly(const QString& section, const QString& key, const QString& defaultValue);
 

@@ -1,0 +1,214 @@
+#include "Cli.h"
+#include "core/Errors.h"
+#include "payroll/PayrollCatalogue.h"
+#include "payroll/PayrollRepository.h"
+#include "services/Services.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSqlRecord>
+
+namespace personel::cli {
+
+namespace {
+
+using namespace personel::payroll;
+
+int idOption(QStringList& args, const QString& synopsis)
+{
+    const QString text = takeOption(args, QStringLiteral("--id"));
+    bool ok = false;
+    const int id = text.toInt(&ok);
+    if (text.isEmpty() || !ok)
+        throw UsageError(QStringLiteral("--id needs a payroll number; expected: ") + synopsis);
+    return id;
+}
+
+// Amounts without binary artefacts: 2284.72, not 2284.7200000000003.
+QString amountText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+QJsonValue jsonOf(const QVariant& v)
+{
+    if (v.isNull())
+        return QJsonValue::Null;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 15).toDouble();
+    if (v.canConvert<qlonglong>() && v.typeId() != QMetaType::QString)
+        return v.toLongLong();
+    return v.toString();
+}
+
+QJsonArray rowsJson(SqlResult r)
+{
+    QJsonArray rows;
+    for (; !r.eof(); r.next()) {
+        QJsonObject o;
+        const QSqlRecord rec = r.record();
+        for (int i = 0; i < rec.count(); ++i)
+            o.insert(rec.fieldName(i).toUpper(), jsonOf(r.value(i)));
+        rows.append(o);
+    }
+    return rows;
+}
+
+int calculate(Context& ctx, QStringList args)
+{
+    const QString synopsis =
+        QStringLiteral("payroll calculate --id N | --company C --period YYYY-MM [--type T]");
+    const QString idText = takeOption(args, QStringLiteral("--id"));
+    const QString companyText = takeOption(args, QStringLiteral("--company"));
+    const QString periodText = takeOption(args, QStringLiteral("--period"));
+    const QString type = takeOption(args, QStringLiteral("--type"));
+    expectArgs(args, 0, 0, synopsis);
+
+    if (!idText.isEmpty()) {
+        bool ok = false;
+        const int id = idText.toInt(&ok);
+        if (!ok)
+            throw UsageError(QStringLiteral("--id needs a payroll number; expected: ") + synopsis);
+        // As the payroll screen's recalculation: the stored SSKGUN is kept.
+        CalculateOptions options;
+        options.recalculation = true;
+        PayrollRepository repo(ctx.services());
+        const PayrollOutput out = repo.calculate(id, options);
+        ctx.print(QStringLiteral("BORDROID %1 NETUCRET %2 NETODENEN %3")
+                      .arg(id)
+                      .arg(amountText(out.payroll.value(QStringLiteral("NETUCRET"))),
+                           amountText(out.payroll.value(QStringLiteral("NETODENEN")))));
+        return 0;
+    }
+
+    std::optional<int> company = ctx.options.company;
+    if (!companyText.isEmpty()) {
+        bool ok = false;
+        company = companyText.toInt(&ok);
+        if (!ok)
+            throw UsageError(QStringLiteral("--company needs a number"));
+    }
+    std::optional<Period> period = periodText.isEmpty() ? ctx.options.period : Period::parse(periodText);
+    if (!company || !period || !period->isValid())
+        throw UsageError(QStringLiteral("--id or --company and --period are required; expected: ") +
+                         synopsis);
+
+    PayrollRepository repo(ctx.services());
+    const BatchResult r = repo.calculateMonth(*company, period->year, period->month, type);
+    for (const QString& w : r.warnings)
+        ctx.io.warning(w);
+    for (const BatchFailure& f : r.failures)
+        ctx.io.error(QStringLiteral("%1 (%2 %3): %4").arg(f.bordroId).arg(f.sicilId).arg(f.name, f.reason));
+    if (ctx.options.json) {
+        QJsonArray failures;
+        for (const BatchFailure& f : r.failures)
+            failures.append(QJsonObject{{QStringLiteral("BORDROID"), f.bordroId},
+                                        {QStringLiteral("SICILID"), f.sicilId},
+                                        {QStringLiteral("name"), f.name},
+                                        {QStringLiteral("reason"), f.reason}});
+        ctx.printJson(QJsonObject{{QStringLiteral("total"), r.total},
+                                  {QStringLiteral("calculated"), r.calculated},
+                                  {QStringLiteral("cancelled"), r.cancelled},
+                                  {QStringLiteral("failures"), failures}});
+    } else {
+        ctx.print(QString::fromUtf8("%1 bordro, %2 hesaplandı, %3 hata%4")
+                      .arg(r.total)
+                      .arg(r.calculated)
+                      .arg(r.failures.size())
+                      .arg(r.cancelled ? QString::fromUtf8(", iptal edildi") : QString()));
+    }
+    return r.failures.isEmpty() && !r.cancelled ? 0 : 1;
+}
+
+int show(Context& ctx, QStringList args)
+{
+    const QString synopsis = QStringLiteral("payroll show --id N [--json]");
+    const bool json = takeFlag(args, QStringLiteral("--json")) || ctx.options.json;
+    const int id = idOption(args, synopsis);
+    expectArgs(args, 0, 0, synopsis);
+    Services& s = ctx.services();
+    const QJsonArray payroll =
+        rowsJson(s.RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE BORDROID = ?"), {id}));
+    if (payroll.isEmpty())
+        throw AppError(QString::number(id) +
+                       QString::fromUtf8(" IDNolu Bordro Bulunamamıştır; Veya SicilID,YIL ve "
+                                         "AY Değerlerinden Biri Tanımsızdır."));
+    const QJsonArray work = rowsJson(s.RunSql2(
+        QStringLiteral("SELECT * FROM PBORDROMESAI WHERE BORDROID = ? ORDER BY PBORDROMESAI"), {id}));
+    const QJsonArray items = rowsJson(s.RunSql2(
+        QStringLiteral("SELECT * FROM PBORDROEKLER WHERE BORDROID = ? ORDER BY PBORDROEKID"), {id}));
+    if (json) {
+        ctx.printJson(QJsonObject{{QStringLiteral("PBORDRO"), payroll.first()},
+                                  {QStringLiteral("PBORDROMESAI"), work},
+                                  {QStringLiteral("PBORDROEKLER"), items}});
+        return 0;
+    }
+    const QJsonObject row = payroll.first().toObject();
+    for (auto it = row.begin(); it != row.end(); ++it)
+        ctx.print(it.key() + QStringLiteral(" = ") + it.value().toVariant().toString());
+    for (const QJsonValue& w : work) {
+        const QJsonObject o = w.toObject();
+        ctx.print(QStringLiteral("PBORDROMESAI MESAIID %1 GUN %2 SAAT %3")
+                      .arg(o.value(QStringLiteral("MESAIID")).toVariant().toString(),
+                           o.value(QStringLiteral("GUN")).toVariant().toString(),
+                           o.value(QStringLiteral("SAAT")).toVariant().toString()));
+    }
+    for (const QJsonValue& i : items) {
+        const QJsonObject o = i.toObject();
+        ctx.print(QStringLiteral("PBORDROEKLER EKID %1 TUTAR %2 NETTUTAR %3")
+                      .arg(o.value(QStringLiteral("EKID")).toVariant().toString(),
+                           o.value(QStringLiteral("TUTAR")).toVariant().toString(),
+                           o.value(QStringLiteral("NETTUTAR")).toVariant().toString()));
+    }
+    return 0;
+}
+
+int netToGross(Context& ctx, QStringList args)
+{
+    const QString synopsis = QStringLiteral("payroll net-to-gross --id N");
+    const int id = idOption(args, synopsis);
+    expectArgs(args, 0, 0, synopsis);
+    PayrollRepository repo(ctx.services());
+    const PayrollInput in = repo.load(id, {});
+    const double net = in.payroll.num(QStringLiteral("UCRET"));
+    const double gross = grossForNet(repo.settings(), in, in.payroll, net, repo.rules());
+    if (ctx.options.json)
+        ctx.printJson(QJsonObject{{QStringLiteral("BORDROID"), id},
+                                  {QStringLiteral("UCRET"), jsonOf(net)},
+                                  {QStringLiteral("AYLIKBRUT"), jsonOf(gross)}});
+    else
+        ctx.print(QStringLiteral("UCRET %1 AYLIKBRUT %2").arg(amountText(net), amountText(gross)));
+    return 0;
+}
+
+int catalogueSeed(Context& ctx, QStringList args)
+{
+    expectArgs(args, 0, 0, QStringLiteral("catalogue seed"));
+    const int rows = seedAllCatalogues(ctx.services());
+    ctx.print(QString::number(rows));
+    return 0;
+}
+
+} // namespace
+
+void registerPayrollCommands(CommandTable& table)
+{
+    table.add(
+        {QStringLiteral("payroll calculate"),
+         QStringLiteral("--id N | --company C --period YYYY-MM [--type T]"),
+         QStringLiteral("calculate one payroll again (stored SSKGUN kept), or every payroll of a month"),
+         calculate});
+    table.add({QStringLiteral("payroll show"), QStringLiteral("--id N [--json]"),
+               QStringLiteral("the stored payroll with its work-time and item rows"), show});
+    table.add({QStringLiteral("payroll net-to-gross"), QStringLiteral("--id N"),
+               QStringLiteral("the monthly gross whose net is the payroll's net wage"), netToGross});
+    table.add({QStringLiteral("catalogue seed"), QString(),
+               QStringLiteral("fill the empty pay catalogues with the standard rows (asks first)"),
+               catalogueSeed});
+}
+
+} // namespace personel::cli

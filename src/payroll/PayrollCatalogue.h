@@ -1,0 +1,33 @@
+#pragma once
+
+#include "payroll/PayrollRow.h"
+
+#include <optional>
+
+namespace personel {
+class Services;
+}
+
+namespace personel::payroll {
+
+// The standard rows of the pay catalogues. Each list is filled only while it is empty and only
+// after the user agreed, so seeding twice never doubles a row. Returns the number of rows written.
+int seedPayrollTypes(Services& services);
+int seedWorkPatterns(Services& services);
+int seedWorkKinds(Services& services);
+int seedPayItems(Services& services);
+int seedAllCatalogues(Services& services);
+
+// The parameter row of a payroll's year, month, company and payroll type. When legacy data holds
+// several rows for the month, the narrowest range wins, then the later start month, then the
+// lowest key, so every caller gets the same row.
+std::optional<Row> findParameters(Services& services, int year, int month, int company,
+                                  const QString& payrollType);
+QString missingParametersMessage(int month);
+
+// The checks before a parameter row is saved; throws AppError with the system's message.
+// A range that overlaps a stored range of the same company, year and type in any way (also one
+// that encloses it) is refused.
+void checkParametersBeforeSave(Services& services, const Row& row);
+
+} // namespace personel::payroll

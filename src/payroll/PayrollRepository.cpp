@@ -1,0 +1,539 @@
+#include "payroll/PayrollRepository.h"
+
+#include "core/Errors.h"
+#include "payroll/PayrollCatalogue.h"
+#include "payroll/PayrollKktc.h"
+#include "services/Services.h"
+
+#include <QSet>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace personel::payroll {
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+Row rowOf(const SqlResult& r)
+{
+    QVariantHash values;
+    const QSqlRecord rec = r.record();
+    for (int i = 0; i < rec.count(); ++i)
+        values.insert(rec.fieldName(i).toUpper(), r.value(i));
+    return Row(values);
+}
+
+QList<Row> rowsOf(SqlResult r)
+{
+    QList<Row> rows;
+    for (; !r.eof(); r.next())
+        rows.append(rowOf(r));
+    return rows;
+}
+
+WorkRow workRowOf(const Row& r)
+{
+    return WorkRow{r.integer(QStringLiteral("PBORDROMESAI")), r.integer(QStringLiteral("MESAIID")),
+                   r.num(QStringLiteral("GUN")), r.num(QStringLiteral("SAAT")),
+                   r.num(QStringLiteral("RGUN"))};
+}
+
+ItemRow itemRowOf(const Row& r)
+{
+    return ItemRow{r.integer(QStringLiteral("PBORDROEKID")), r.integer(QStringLiteral("EKID")),
+                   r.num(QStringLiteral("TUTAR")), r.num(QStringLiteral("NETTUTAR"))};
+}
+
+ParamWork paramWorkOf(const Row& r)
+{
+    return ParamWork{r.integer(QStringLiteral("MESAIID")), r.num(QStringLiteral("KATSAYI")),
+                     r.num(QStringLiteral("GUN")), r.num(QStringLiteral("SAAT"))};
+}
+
+// Answers the calculation's questions through the program's UserIo.
+class InteractivePrompts : public PayrollPrompts
+{
+public:
+    explicit InteractivePrompts(Services& s) : m_s(s) {}
+    void information(const QString& text) override { m_s.ShowInfo(text); }
+    bool confirm(const QString& text) override { return m_s.AskConfirm(text); }
+    void status(const QString& text) override { m_s.ShowStatus(text); }
+
+private:
+    Services& m_s;
+};
+
+// A batch asks nothing: the thirty-day question is answered "no" (the days are kept, as a
+// question not asked stops nothing) and messages are kept for the batch's report.
+class BatchPrompts : public PayrollPrompts
+{
+public:
+    void information(const QString&) override {}
+    bool confirm(const QString& text) override
+    {
+        questions.append(text);
+        return false;
+    }
+    QStringList questions;
+};
+
+const QString kEarlierSum = QStringLiteral(
+    "SUM(COALESCE(GVMATRAH1,0) + COALESCE(GVMATRAH2,0) + COALESCE(GVMATRAH3,0) + COALESCE(GVMATRAH4,0) + "
+    "COALESCE(GVMATRAH5,0))");
+
+} // namespace
+
+const QStringList& calculatedColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c;
+        for (const char* name : {"GRUCRET",
+                                 "SSKESASGUN",
+                                 "SSKGUN",
+                                 "UIGUN",
+                                 "AYLIKBRUT",
+                                 "GUNLUKBRUT",
+                                 "SAATLIKBRUT",
+                                 "MKAZANC",
+                                 "EKKAZANC",
+                                 "TKAZANC",
+                                 "SSKMATRAHUCRET",
+                                 "SSKMATRAHEK",
+                                 "SSKMATRAHN",
+                                 "SSKMATRAHUIZN",
+                                 "SSKMATRAH",
+                                 "ISSMATRAH",
+                                 "DVMATRAH",
+                                 "GVMATRAH",
+                                 "ARTMATRAH",
+                                 "ARTMATRAHKUL",
+                                 "BIRAYONCDVR",
+                                 "BIRAYONCDVRKUL",
+                                 "IKIAYONCDVR",
+                                 "IKIAYONCDVRKUL",
+                                 "SSKISCIY",
+                                 "SSKISVEY",
+                                 "SSKISCI",
+                                 "SSKISVE",
+                                 "SSKTOPLAM",
+                                 "SSKISCIN",
+                                 "SSKISVEN",
+                                 "SSKTOPLAMN",
+                                 "SSKISCIUIZN",
+                                 "SSKISVEUIZN",
+                                 "SSKTOPLAMUIZN",
+                                 "SSKISVEINDSIZ",
+                                 "SSKINDORAN",
+                                 "SSKINDTUTAR",
+                                 "ISSISCIY",
+                                 "ISSISVY",
+                                 "ISSISCI",
+                                 "ISSISVE",
+                                 "ISSIZLIKTOPLAM",
+                                 "DVTOPLAM",
+                                 "GVINDIRIM",
+                                 "EKMUAFIYET",
+                                 "KUMDEVIR",
+                                 "GVMATRAH1",
+                                 "GVMATRAH2",
+                                 "GVMATRAH3",
+                                 "GVMATRAH4",
+                                 "GVMATRAH5",
+                                 "GVDILIM1Y",
+                                 "GVDILIM2Y",
+                                 "GVDILIM3Y",
+                                 "GVDILIM4Y",
+                                 "GVDILIM5Y",
+                                 "GVTOPLAMINDSIZ",
+                                 "AGIT",
+                                 "AGIORAN",
+                                 "GVTOPLAM",
+                                 "TKESINTI",
+                                 "NETUCRET",
+                                 "NETODENEN",
+                                 "GNETODENEN",
+                                 "KKTCNETSAFIKAZANC",
+                                 "KKTCOZELINDIRIM",
+                                 "KKTCKISISELINDIRIM",
+                                 "KKTCESINDIRIMI",
+                                 "KKTCNAFAKAINDIRIMI",
+                                 "KKTCCOCUKINDIRIMI",
+                                 "KKTCYASLILIKINDIRIMI",
+                                 "KKTCSAKATLIKINDIRIMI"})
+            c.append(QString::fromLatin1(name));
+        return c;
+    }();
+    return columns;
+}
+
+PayrollRepository::PayrollRepository(Services& services)
+    : m_services(services), m_settings(PayrollSettings::read(services.settings()))
+{
+    if (m_settings.kktc)
+        m_rules = std::make_unique<KktcRules>(services.settings().ReadSwitch(
+            QStringLiteral("KKTC"), QStringLiteral("Kumulatif Vergi Matrahi Aylik"), QStringLiteral("1")));
+    else
+        m_rules = std::make_unique<PayrollRules>();
+}
+
+void PayrollRepository::loadCatalogues(PayrollInput& input)
+{
+    if (!m_cataloguesLoaded) {
+        for (const Row& r : rowsOf(m_services.RunSql2(QStringLiteral("SELECT * FROM PMESAI")))) {
+            WorkKind k;
+            k.id = r.integer(QStringLiteral("MOTOID"));
+            k.name = r.text(QStringLiteral("MADI"));
+            k.kvergi = r.num(QStringLiteral("KVERGI"));
+            k.kdvergi = r.num(QStringLiteral("KDVERGI"));
+            k.kssk = r.num(QStringLiteral("KSSK"));
+            k.kiss = r.num(QStringLiteral("KISS"));
+            k.katsayi = r.num(QStringLiteral("KATSAYI"));
+            k.paidLeave = r.integer(QStringLiteral("UIZN")) == 1;
+            m_workKinds.insert(k.id, k);
+        }
+        for (const Row& r :
+             rowsOf(m_services.RunSql2(QStringLiteral("SELECT * FROM PEKLER ORDER BY EKOTOID")))) {
+            PayItem i;
+            i.id = r.integer(QStringLiteral("EKOTOID"));
+            i.kvergi = r.num(QStringLiteral("KVERGI"));
+            i.kdvergi = r.num(QStringLiteral("KDVERGI"));
+            i.kssk = r.num(QStringLiteral("KSSK"));
+            i.kiss = r.num(QStringLiteral("KISS"));
+            i.katsayi = r.num(QStringLiteral("KATSAYI"));
+            i.tutar = r.num(QStringLiteral("TUTAR"));
+            i.nettutar = r.num(QStringLiteral("NETTUTAR"));
+            i.maasoran = r.num(QStringLiteral("MAASORAN"));
+            i.gunluk = r.flag(QStringLiteral("GUNLUK"));
+            i.byServiceYears = r.flag(QStringLiteral("KIDEMEYILINAORANLI"));
+            i.cancelled = r.flag(QStringLiteral("IPTAL"));
+            i.unionFee = r.flag(QStringLiteral("SENDIKAAIDATI"));
+            i.validMonths = r.text(QStringLiteral("GECERLIAYLAR"));
+            m_payItems.append(i);
+        }
+        m_cataloguesLoaded = true;
+    }
+    input.workKinds = m_workKinds;
+    input.payItems = m_payItems;
+}
+
+PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& options)
+{
+    PayrollInput in;
+    SqlResult pr = m_services.RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE BORDROID = ?"), {bordroId});
+    if (pr.eof())
+        throw AppError(
+            QString::number(bordroId) +
+            u8(" IDNolu Bordro Bulunamamıştır; Veya SicilID,YIL ve AY Değerlerinden Biri Tanımsızdır."));
+    in.payroll = rowOf(pr);
+    const Row& p = in.payroll;
+    if (p.isNull(QStringLiteral("YIL")) || p.isNull(QStringLiteral("AY")) ||
+        p.isNull(QStringLiteral("SICILID")))
+        throw AppError(
+            QString::number(bordroId) +
+            u8(" IDNolu Bordro Bulunamamıştır; Veya SicilID,YIL ve AY Değerlerinden Biri Tanımsızdır."));
+    const int sicilId = p.integer(QStringLiteral("SICILID"));
+    const int year = p.integer(QStringLiteral("YIL"));
+    const int month = p.integer(QStringLiteral("AY"));
+
+    SqlResult card = m_services.RunSql2(QStringLiteral("SELECT * FROM PSICIL WHERE SICILID = ?"), {sicilId});
+    if (card.eof())
+        throw AppError(QString::number(sicilId) + u8(" Nolu Sicil Kartı Bulunamamıştır"));
+    in.card = rowOf(card);
+
+    const std::optional<Row> param =
+        findParameters(m_services, year, month, in.card.integer(QStringLiteral("FIRMA")),
+                       in.card.text(QStringLiteral("BORDROTIPI")));
+    if (!param)
+        throw AppError(missingParametersMessage(month));
+    in.param = *param;
+    for (const Row& r : rowsOf(m_services.RunSql2(
+             QStringLiteral("SELECT * FROM PARAMMESAI WHERE PARAMETREID = ? ORDER BY PARAMMESAIID"),
+             {in.param.integer(QStringLiteral("PARAMETREID"))})))
+        in.paramWork.append(paramWorkOf(r));
+    loadCatalogues(in);
+
+    for (const Row& r : rowsOf(m_services.RunSql2(
+             QStringLiteral("SELECT * FROM PBORDROMESAI WHERE BORDROID = ? ORDER BY PBORDROMESAI"),
+             {bordroId})))
+        in.workRows.append(workRowOf(r));
+    for (const Row& r : rowsOf(m_services.RunSql2(
+             QStringLiteral("SELECT * FROM PBORDROEKLER WHERE BORDROID = ? ORDER BY PBORDROEKID"),
+             {bordroId})))
+        in.itemRows.append(itemRowOf(r));
+
+    in.earlierTaxBase =
+        m_services
+            .RunSql2(QStringLiteral("SELECT ") + kEarlierSum +
+                         QStringLiteral(" FROM PBORDRO WHERE SICILID = ? AND YIL = ? AND AY < ?"),
+                     {sicilId, year, month})
+            .value(0)
+            .toDouble();
+    if (month > 1) {
+        SqlResult prev = m_services.RunSql2(
+            QStringLiteral(
+                "SELECT * FROM PBORDRO WHERE SICILID = ? AND YIL = ? AND AY = ? ORDER BY BORDROID"),
+            {sicilId, year, month - 1});
+        if (!prev.eof())
+            in.previousMonth = rowOf(prev);
+    }
+    in.activeYear = options.activeYear != 0 ? options.activeYear : year;
+    in.monthDayCount = options.monthDayCount;
+    in.recalculation = options.recalculation;
+    in.newWageMarker = options.newWageMarker;
+    return in;
+}
+
+void PayrollRepository::writeRows(const PayrollInput& input, const PayrollOutput& output)
+{
+    Database& db = m_services.db();
+    const int bordroId = output.payroll.integer(QStringLiteral("BORDROID"));
+    const auto run = [&](const QString& sql, const QVariantList& values) {
+        QSqlQuery q = db.newQuery();
+        if (!db.exec(q, sql, values))
+            throw AppError(Database::errorText(q.lastError()));
+    };
+
+    // Item rows are touched by their keys only: the calculation's changes, nothing else. Keys keep
+    // the statements off a scan of the whole item table, which a batch would repeat per payroll.
+    QSet<int> kept;
+    for (const ItemRow& r : output.itemRows) {
+        if (r.id == 0) {
+            run(QStringLiteral(
+                    "INSERT INTO PBORDROEKLER (BORDROID, EKID, TUTAR, NETTUTAR) VALUES (?, ?, ?, ?)"),
+                {bordroId, r.ekId, r.tutar, r.nettutar});
+            continue;
+        }
+        kept.insert(r.id);
+        const auto before = std::find_if(input.itemRows.cbegin(), input.itemRows.cend(),
+                                         [&](const ItemRow& i) { return i.id == r.id; });
+        if (before == input.itemRows.cend())
+            throw AppError(QString::fromUtf8("Bordro eki bulunamadı: PBORDROEKID %1").arg(r.id));
+        if (before->ekId != r.ekId || before->tutar != r.tutar || before->nettutar != r.nettutar)
+            run(QStringLiteral(
+                    "UPDATE PBORDROEKLER SET EKID = ?, TUTAR = ?, NETTUTAR = ? WHERE PBORDROEKID = ?"),
+                {r.ekId, r.tutar, r.nettutar, r.id});
+    }
+    for (const ItemRow& r : input.itemRows)
+        if (!kept.contains(r.id))
+            run(QStringLiteral("DELETE FROM PBORDROEKLER WHERE PBORDROEKID = ?"), {r.id});
+
+    static const QString update = [] {
+        QStringList sets;
+        for (const QString& c : calculatedColumns())
+            sets.append(c + QStringLiteral(" = ?"));
+        return QStringLiteral("UPDATE PBORDRO SET ") + sets.join(QStringLiteral(", ")) +
+               QStringLiteral(" WHERE BORDROID = ?");
+    }();
+    QVariantList values;
+    values.reserve(calculatedColumns().size() + 1);
+    for (const QString& c : calculatedColumns()) {
+        const QVariant v = output.payroll.value(c);
+        values.append(v.isNull() ? QVariant(c == QStringLiteral("SSKINDORAN") ? QMetaType(QMetaType::Int)
+                                                                              : QMetaType(QMetaType::Double))
+                                 : v);
+    }
+    values.append(bordroId);
+    run(update, values);
+}
+
+void PayrollRepository::store(const PayrollInput& input, const PayrollOutput& output)
+{
+    Transaction tx(m_services.db());
+    writeRows(input, output);
+    if (!tx.commit())
+        throw AppError(u8("Bordro kaydedilemedi: ") +
+                       Database::errorText(m_services.db().handle().lastError()));
+}
+
+PayrollOutput PayrollRepository::calculate(int bordroId, const CalculateOptions& options)
+{
+    const PayrollInput in = load(bordroId, options);
+    InteractivePrompts prompts(m_services);
+    PayrollEngine engine(m_settings, prompts, m_rules.get());
+    PayrollOutput out = engine.calculate(in);
+    store(in, out);
+    return out;
+}
+
+BatchResult PayrollRepository::calculateMonth(int company, int year, int month, const QString& payrollType,
+                                              const CalculateOptions& options, int chunkSize)
+{
+    BatchResult result;
+    // The payrolls of the run, as a sub-select every set-wise read shares.
+    QString scope = QStringLiteral("PFIRMAID = ? AND YIL = ? AND AY = ?");
+    QVariantList scopeValues{company, year, month};
+    if (!payrollType.isEmpty()) {
+        scope += QStringLiteral(" AND SICILID IN (SELECT SICILID FROM PSICIL WHERE BORDROTIPI = ?)");
+        scopeValues.append(payrollType);
+    }
+    const QString ids = QStringLiteral("(SELECT BORDROID FROM PBORDRO WHERE ") + scope + u')';
+    const QString people = QStringLiteral("(SELECT SICILID FROM PBORDRO WHERE ") + scope + u')';
+
+    const QList<Row> payrolls = rowsOf(m_services.RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE ") +
+                                                              scope + QStringLiteral(" ORDER BY BORDROID"),
+                                                          scopeValues));
+    result.total = int(payrolls.size());
+
+    QHash<int, Row> cards;
+    for (const Row& r : rowsOf(m_services.RunSql2(
+             QStringLiteral("SELECT * FROM PSICIL WHERE SICILID IN ") + people, scopeValues)))
+        cards.insert(r.integer(QStringLiteral("SICILID")), r);
+
+    // Parameter rows in the order of the single look-up, so the first per company and type is the same row.
+    QHash<QString, Row> params;
+    for (const Row& r : rowsOf(m_services.RunSql2(
+             QStringLiteral("SELECT * FROM PPARAMETRE WHERE YIL = ? AND ? BETWEEN AY AND AYBITIS "
+                            "ORDER BY AYBITIS - AY, AY DESC, PARAMETREID"),
+             {year, month}))) {
+        const QString key = r.text(QStringLiteral("FIRMAID")) + u'|' + r.text(QStringLiteral("BORDROTIPI"));
+        if (!params.contains(key))
+            params.insert(key, r);
+    }
+    QHash<int, QList<ParamWork>> paramWork;
+    for (const Row& r : rowsOf(m_services.RunSql2(
+             QStringLiteral(
+                 "SELECT * FROM PARAMMESAI WHERE PARAMETREID IN (SELECT PARAMETREID FROM PPARAMETRE "
+                 "WHERE YIL = ? AND ? BETWEEN AY AND AYBITIS) ORDER BY PARAMMESAIID"),
+             {year, month})))
+        paramWork[r.integer(QStringLiteral("PARAMETREID"))].append(paramWorkOf(r));
+
+    QHash<int, QList<WorkRow>> workRows;
+    for (const Row& r :
+         rowsOf(m_services.RunSql2(QStringLiteral("SELECT * FROM PBORDROMESAI WHERE BORDROID IN ") + ids +
+                                       QStringLiteral(" ORDER BY PBORDROMESAI"),
+                                   scopeValues)))
+        workRows[r.integer(QStringLiteral("BORDROID"))].append(workRowOf(r));
+    QHash<int, QList<ItemRow>> itemRows;
+    for (const Row& r :
+         rowsOf(m_services.RunSql2(QStringLiteral("SELECT * FROM PBORDROEKLER WHERE BORDROID IN ") + ids +
+                                       QStringLiteral(" ORDER BY PBORDROEKID"),
+                                   scopeValues)))
+        itemRows[r.integer(QStringLiteral("BORDROID"))].append(itemRowOf(r));
+
+    QVariantList earlierValues{year, month};
+    earlierValues.append(scopeValues);
+    QHash<int, double> earlier;
+    for (const Row& r : rowsOf(m_services.RunSql2(
+             QStringLiteral("SELECT SICILID, ") + kEarlierSum +
+                 QStringLiteral(" AS TOPLAM FROM PBORDRO WHERE YIL = ? AND AY < ? AND SICILID IN ") + people +
+                 QStringLiteral(" GROUP BY SICILID"),
+             earlierValues)))
+        earlier.insert(r.integer(QStringLiteral("SICILID")), r.num(QStringLiteral("TOPLAM")));
+    QHash<int, Row> previous;
+    if (month > 1) {
+        QVariantList prevValues{year, month - 1};
+        prevValues.append(scopeValues);
+        for (const Row& r : rowsOf(m_services.RunSql2(
+                 QStringLiteral("SELECT * FROM PBORDRO WHERE YIL = ? AND AY = ? AND SICILID IN ") + people +
+                     QStringLiteral(" ORDER BY BORDROID"),
+                 prevValues))) {
+            const int id = r.integer(QStringLiteral("SICILID"));
+            if (!previous.contains(id))
+                previous.insert(id, r);
+        }
+    }
+
+    PayrollInput shared;
+    loadCatalogues(shared);
+
+    struct Pending
+    {
+        PayrollInput in;
+        PayrollOutput out;
+    };
+    QList<Pending> pending;
+    const auto fail = [&](const Row& p, const QString& reason) {
+        result.failures.append({p.integer(QStringLiteral("BORDROID")), p.integer(QStringLiteral("SICILID")),
+                                p.text(QStringLiteral("ADI")) + u' ' + p.text(QStringLiteral("SOYADI")),
+                                reason});
+    };
+    const auto flush = [&] {
+        bool chunkOk = false;
+        try {
+            Transaction tx(m_services.db());
+            for (const Pending& w : pending)
+                writeRows(w.in, w.out);
+            chunkOk = tx.commit();
+        } catch (const AppError&) {
+        }
+        // A failed chunk is written again one payroll at a time, so only the faulty one is lost.
+        if (!chunkOk) {
+            for (const Pending& w : pending) {
+                try {
+                    store(w.in, w.out);
+                } catch (const AppError& e) {
+                    fail(w.in.payroll, e.message());
+                    continue;
+                }
+                ++result.calculated;
+            }
+        } else {
+            result.calculated += int(pending.size());
+        }
+        pending.clear();
+    };
+
+    m_services.io().progressStart(u8("Bordrolar hesaplanıyor"), result.total);
+    BatchPrompts prompts;
+    PayrollEngine engine(m_settings, prompts, m_rules.get());
+    int step = 0;
+    for (const Row& p : payrolls) {
+        const QString label = p.text(QStringLiteral("ADI")) + u' ' + p.text(QStringLiteral("SOYADI"));
+        if (!m_services.io().progressStep(++step, label)) {
+            result.cancelled = true;
+            break;
+        }
+        try {
+            if (p.isNull(QStringLiteral("SICILID")))
+                throw AppError(p.text(QStringLiteral("BORDROID")) +
+                               u8(" IDNolu Bordro Bulunamamıştır; Veya SicilID,YIL ve AY Değerlerinden Biri "
+                                  "Tanımsızdır."));
+            const int sicilId = p.integer(QStringLiteral("SICILID"));
+            const auto card = cards.constFind(sicilId);
+            if (card == cards.cend())
+                throw AppError(QString::number(sicilId) + u8(" Nolu Sicil Kartı Bulunamamıştır"));
+            const auto param = params.constFind(card->text(QStringLiteral("FIRMA")) + u'|' +
+                                                card->text(QStringLiteral("BORDROTIPI")));
+            if (param == params.cend())
+                throw AppError(missingParametersMessage(month));
+            PayrollInput in;
+            in.payroll = p;
+            in.card = *card;
+            in.param = *param;
+            in.paramWork = paramWork.value(param->integer(QStringLiteral("PARAMETREID")));
+            in.workKinds = shared.workKinds;
+            in.payItems = shared.payItems;
+            const int bordroId = p.integer(QStringLiteral("BORDROID"));
+            in.workRows = workRows.value(bordroId);
+            in.itemRows = itemRows.value(bordroId);
+            in.earlierTaxBase = earlier.value(sicilId);
+            if (previous.contains(sicilId))
+                in.previousMonth = previous.value(sicilId);
+            in.activeYear = options.activeYear != 0 ? options.activeYear : year;
+            in.monthDayCount = options.monthDayCount;
+            in.recalculation = options.recalculation;
+            in.newWageMarker = options.newWageMarker;
+            prompts.questions.clear();
+            PayrollOutput out = engine.calculate(in);
+            for (const QString& text : out.messages + prompts.questions)
+                result.warnings.append(p.text(QStringLiteral("BORDROID")) + QStringLiteral(" ") + label +
+                                       QStringLiteral(": ") + text);
+            pending.append({std::move(in), std::move(out)});
+        } catch (const AppError& e) {
+            fail(p, e.message());
+        }
+        if (pending.size() >= chunkSize)
+            flush();
+    }
+    if (!pending.isEmpty())
+        flush();
+    m_services.io().progressFinish();
+    return result;
+}
+
+} // namespace personel::payroll

@@ -1,0 +1,38 @@
+#include "payroll/PayrollRow.h"
+
+#include "core/Money.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace personel::payroll {
+
+QDate Row::date(const QString& column) const
+{
+    const QVariant v = m_values.value(column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    // SQLite keeps dates as "YYYY-MM-DD[ HH:MM:SS]".
+    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+double moneyRound(double amount, int decimals)
+{
+    return roundAmount(amount, decimals);
+}
+
+double centRound(double amount)
+{
+    const double scaled = amount * 100.0;
+    const double below = std::floor(scaled);
+    // A half that binary arithmetic left a hair off still goes up.
+    if (std::fabs(scaled - below - 0.5) < 1e-10)
+        return (below + 1.0) / 100.0;
+    return std::round(scaled) / 100.0;
+}
+
+} // namespace personel::payroll

@@ -1,0 +1,76 @@
+#include "DDSetModel.h"
+
+#include "services/DDSet.h"
+
+#include <QDateTime>
+
+namespace personel {
+
+DDSetModel::DDSetModel(TDDSet& dataset, QObject* parent) : QAbstractTableModel(parent), m_ds(dataset)
+{
+    connect(&m_ds, &TDDSet::rowsAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(&m_ds, &TDDSet::rowsReset, this, [this] { endResetModel(); });
+    connect(&m_ds, &TDDSet::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
+    connect(&m_ds, &TDDSet::rowInserted, this, [this](int) { endInsertRows(); });
+    connect(&m_ds, &TDDSet::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
+    connect(&m_ds, &TDDSet::rowRemoved, this, [this](int) { endRemoveRows(); });
+    connect(&m_ds, &TDDSet::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < rowCount())
+            Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+}
+
+void DDSetModel::setLabels(const QHash<QString, QString>& labels)
+{
+    m_labels.clear();
+    for (auto it = labels.begin(); it != labels.end(); ++it)
+        m_labels.insert(it.key().toUpper(), it.value());
+    if (columnCount() > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+QString DDSetModel::label(const QString& field) const
+{
+    return m_labels.value(field.toUpper(), field);
+}
+
+int DDSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_ds.isOpen() ? 0 : m_ds.rowCount();
+}
+
+int DDSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_ds.isOpen() ? 0 : m_ds.fieldCount();
+}
+
+QVariant DDSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const QVariant v = m_ds.value(index.row(), index.column());
+    if (role == Qt::DisplayRole) {
+        if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::QDate ||
+            v.metaType().id() == QMetaType::QDateTime)
+            return TDDSet::valueText(v);
+        return v;
+    }
+    if (role == Qt::EditRole)
+        return v;
+    if (role == Qt::TextAlignmentRole && m_ds.field(index.column()).isNumeric())
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant DDSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (section < 0 || section >= columnCount())
+        return {};
+    return label(m_ds.field(section).name);
+}
+
+} // namespace personel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+
+namespace personel {
+
+class TDDSet;
+
+// The list grid's view of a record dataset: the rows of its statement, nothing more.
+class DDSetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit DDSetModel(TDDSet& dataset, QObject* parent = nullptr);
+
+    TDDSet& dataset() const { return m_ds; }
+    // Column captions by field name; fields without one show their name.
+    void setLabels(const QHash<QString, QString>& labels);
+    QString label(const QString& field) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    TDDSet& m_ds;
+    QHash<QString, QString> m_labels;
+};
+
+} // namespace personel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace personel {
+
+class Services;
+class TDDSet;
+
+// The list grid written to the user's folder ("Users/<user code>/<caption>.<ext>").
+namespace gridexport {
+
+enum class Format { Text, Xml, Html };
+
+struct Table
+{
+    QStringList fields;  // column names, in grid order
+    QStringList headers; // their captions
+    QList<QStringList> rows;
+};
+
+// The rows of the dataset as the grid shows them.
+Table fromDataset(const TDDSet& dataset, const QStringList& headers);
+
+QString userFolder(Services& services);
+// Writes the file and returns its path; empty (after "Gönderilecek Kayıt Yok ! ") when there is
+// nothing to send. Throws AppError when the file cannot be written.
+QString exportTable(Services& services, const Table& table, const QString& caption, Format format);
+
+} // namespace gridexport
+} // namespace personel

@@ -1,0 +1,1116 @@
+#include "StdForm.h"
+
+#include "DDSetModel.h"
+#include "GridExport.h"
+#include "LogForm.h"
+#include "app/AppContext.h"
+#include "core/Errors.h"
+#include "services/DDSet.h"
+#include "services/Services.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace personel {
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+struct CommandDef
+{
+    const char* name;
+    const char* caption;
+};
+
+// The form's command table: object names and captions as the system shows them.
+const CommandDef kCommands[] = {
+    {"AEkle", "&Ekle "},
+    {"AYenile", "&Yenile"},
+    {"ASil", "&Sil"},
+    {"ASec", "Se&ç"},
+    {"AGor", "Gör"},
+    {"ACogalt", "Ç&oğalt"},
+    {"ADetay", "&Detay"},
+    {"AYazdir", "Ya&zdır"},
+    {"AListele", "&Listele"},
+    {"AFilitre", "&Filitrele"},
+    {"AKaydet", "&Kaydet"},
+    {"Kapat", "Kapa&t"},
+    {"AKayitGecmisi", "Kayıt Geçmişi"},
+    {"AYetkiler", "Form Yetki Tanımları"},
+    {"ARaporlama", "Rapor Tasarım"},
+    {"AExceleGonder", "Listeyi Excel e Gonder"},
+    {"ATextGonder", "Listeyi Text Olarak Gönder"},
+    {"AHTMLGonder", "Listeyi HTML Gönder"},
+    {"AXMLGonder", "Listeyi XML e Gönder"},
+    {"AFormTasKaydet", "Kolon Tasarımını Kaydet"},
+    {"AKolonTasSifirla", "Kolon Tasarımını Orjinale Çevir"},
+    {"AFormTasAc", "Form Tasarım Kaydını Göster"},
+    {"AZorunlu", "Zorunlu Alanları Seç"},
+    {"AFormDizayn", "Form Tasarımı Aktif"},
+    {"AFormSil", "Form Tasarımını Orjinale Çevir"},
+    {"AShowSQL", ""},
+    {"ATumunuSec", "Tümünü Seç"},
+    {"ATumBirak", "Tüm Seçimleri Kaldır"},
+    {"ACopyClip", "Seçili Olanları Clipboarda Kopyala"},
+    {"AOtoKolonGenis", "Otomatik Kolon Genişliği Ver"},
+    {"AEkranaSig", "Tüm Kolonları Ekrana Sığdır"},
+    {"AGruplama", "Gruplama"},
+    {"AAltBilgi", "Liste Alt Bilgi"},
+    {"AGrupAltBilgi", "Grup AltBilgi"},
+    {"AGFilitre", "Ek Filitre"},
+    {"AIlkKayit", "Ilk Kayit"},
+    {"AOnceki", "Önceki"},
+    {"ASonraki", "Sonraki"},
+    {"ASonKayit", "Son Kayit"},
+    {"AEnglish", "English"},
+    {"ATurkish", "Turkish"},
+    {"AGerman", "German"},
+    {"ARussian", "Russian"},
+    {"ADilTablo", "Language Conversion Table"},
+    {"btnKaydetYeni", "Kaydet Yeni"},
+    {"btnFormBoyutlariniKaydet", "Form Boyutlarını Kaydet"},
+};
+
+const char* const kToolBarCommands[] = {"AEkle",    "AYenile", "ASil",          "ASec",  "ACogalt",
+                                        "AFilitre", "AKaydet", "btnKaydetYeni", "Kapat", "ADetay"};
+
+} // namespace
+
+StdForm::StdForm(AppContext& app, QWidget* parent)
+    : QWidget(parent), m_app(app), m_main(std::make_unique<TDDSet>(app.services())),
+      m_detail(std::make_unique<TDDSet>(app.services()))
+{
+    setObjectName(QStringLiteral("TFStdDev"));
+    m_main->setObjectName(QStringLiteral("tDBG"));
+    m_detail->setObjectName(QStringLiteral("TDBD"));
+    buildUi();
+    buildCommands();
+}
+
+StdForm::~StdForm()
+{
+    if (m_filteredWindow)
+        m_filteredWindow->removeEventFilter(this);
+    // The views go before the datasets they show.
+    delete m_grid;
+    delete m_detailGrid;
+    m_grid = nullptr;
+    m_detailGrid = nullptr;
+    delete m_model;
+    delete m_detailModel;
+}
+
+Services& StdForm::services() const
+{
+    return m_app.services();
+}
+
+void StdForm::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    setWindowTitle(caption);
+    if (m_title)
+        m_title->setText(caption);
+}
+
+QString StdForm::formName() const
+{
+    const QString n = objectName();
+    return n.startsWith(u'T') ? n.mid(1) : n;
+}
+
+void StdForm::addField(const QString& field, const QString& label)
+{
+    m_declaredFields << field.toUpper();
+    if (!label.isEmpty())
+        setFieldLabel(field, label);
+}
+
+void StdForm::setFieldLabel(const QString& field, const QString& label)
+{
+    m_labels.insert(field.toUpper(), label);
+    m_model->setLabels(m_labels);
+}
+
+QString StdForm::fieldLabel(const QString& field) const
+{
+    return m_labels.value(field.toUpper(), field.toUpper());
+}
+
+FieldBinder* StdForm::binder(const QString& field) const
+{
+    for (const auto& b : m_binders)
+        if (b->field().compare(field, Qt::CaseInsensitive) == 0)
+            return b.get();
+    return nullptr;
+}
+
+void StdForm::buildUi()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("PStdT"));
+    layout->addWidget(m_toolBar);
+    auto* top = new QHBoxLayout;
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("mnuFormCaption"));
+    QFont f = m_title->font();
+    f.setBold(true);
+    m_title->setFont(f);
+    m_counter = new QLabel(this);
+    m_counter->setObjectName(QStringLiteral("mnuRecInfo"));
+    top->addWidget(m_title, 1);
+    top->addWidget(m_counter);
+    layout->addLayout(top);
+
+    m_date1 = new NullableDateEdit(this);
+    m_date1->setObjectName(QStringLiteral("SDTP1"));
+    m_date2 = new NullableDateEdit(this);
+    m_date2->setObjectName(QStringLiteral("SDTP2"));
+    m_toolBar->addSeparator();
+    m_dateActions << m_toolBar->addWidget(new QLabel(u8("İlk Tarih : "), this))
+                  << m_toolBar->addWidget(m_date1)
+                  << m_toolBar->addWidget(new QLabel(u8("Son Tarih : "), this))
+                  << m_toolBar->addWidget(m_date2);
+    for (QAction* a : m_dateActions)
+        a->setVisible(false);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("PC"));
+    layout->addWidget(m_pages, 1);
+
+    // List page: a filter row over the grid, one cell per column.
+    auto* listPage = new QWidget;
+    listPage->setObjectName(QStringLiteral("TSG"));
+    listPage->setWindowTitle(QStringLiteral("Liste"));
+    auto* listLayout = new QVBoxLayout(listPage);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    m_filterRow = new QTableWidget(1, 0, listPage);
+    m_filterRow->setObjectName(QStringLiteral("DBGFilter"));
+    m_filterRow->verticalHeader()->setVisible(false);
+    m_filterRow->horizontalHeader()->setVisible(false);
+    m_filterRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_filterRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_filterRow->setFixedHeight(m_filterRow->verticalHeader()->defaultSectionSize() + 4);
+    m_filterRow->setToolTip(u8("Filtre: metin başı, =boş, <>dolu, >=5, 1..10"));
+    listLayout->addWidget(m_filterRow);
+    m_grid = new QTableView(listPage);
+    m_grid->setObjectName(QStringLiteral("DBG"));
+    m_model = new DDSetModel(*m_main, this);
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    // The filter row lines up with the columns only without row headers.
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    listLayout->addWidget(m_grid, 1);
+    m_tabs = new QTabBar(listPage);
+    m_tabs->setObjectName(QStringLiteral("TabG"));
+    m_tabs->setFixedHeight(24);
+    m_tabs->hide();
+    listLayout->addWidget(m_tabs);
+    m_pages->addWidget(listPage);
+
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int index, int, int size) {
+        if (index < m_filterRow->columnCount())
+            m_filterRow->setColumnWidth(index, size);
+    });
+    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, m_filterRow->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &StdForm::sortByColumn);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] {
+        if (m_selectionMode)
+            ASec();
+        else if (command(QStringLiteral("AYenile"))->isEnabled())
+            AYenile();
+    });
+    connect(m_filterRow, &QTableWidget::itemChanged, this, [this] {
+        if (!m_fillingFilter)
+            RefreshList();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { rebuildFilterRow(); });
+
+    // Record page: the declared editors in a form layout.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("TSR"));
+    scroll->setWidgetResizable(true);
+    m_recordPage = new QWidget;
+    m_recordLayout = new QFormLayout(m_recordPage);
+    scroll->setWidget(m_recordPage);
+    m_pages->addWidget(scroll);
+
+    // Detail page.
+    auto* detailPage = new QWidget;
+    detailPage->setObjectName(QStringLiteral("TSD"));
+    auto* detailLayout = new QVBoxLayout(detailPage);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailGrid = new QTableView(detailPage);
+    m_detailGrid->setObjectName(QStringLiteral("DBD"));
+    m_detailModel = new DDSetModel(*m_detail, this);
+    m_detailGrid->setModel(m_detailModel);
+    detailLayout->addWidget(m_detailGrid);
+    m_pages->addWidget(detailPage);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("SBar"));
+    layout->addWidget(m_status);
+
+    connect(m_main.get(), &TDDSet::stateChanged, this, [this] { updateStatus(); });
+    connect(m_main.get(), &TDDSet::currentChanged, this, [this] { RecordNoShow(); });
+}
+
+void StdForm::buildCommands()
+{
+    for (const CommandDef& c : kCommands) {
+        auto* a = new QAction(u8(c.caption), this);
+        a->setObjectName(QString::fromLatin1(c.name));
+        m_commands.insert(a->objectName(), a);
+    }
+    auto on = [this](const char* name, auto&& run) {
+        connect(m_commands.value(QString::fromLatin1(name)), &QAction::triggered, this, run);
+    };
+    on("AEkle", [this] { AEkle(); });
+    on("AYenile", [this] { AYenile(); });
+    on("ASil", [this] { ASil(); });
+    on("ASec", [this] { ASec(); });
+    on("AGor", [this] { AGor(); });
+    on("ACogalt", [this] { ACogalt(); });
+    on("ADetay", [this] { ADetay(); });
+    on("AFilitre", [this] {
+        if (currentPage() == DetailPage)
+            ADetay();
+        else
+            RefreshList();
+    });
+    on("AKaydet", [this] { AKaydet(); });
+    on("Kapat", [this] { Kapat(); });
+    on("AKayitGecmisi", [this] { AKayitGecmisi(); });
+    on("AShowSQL", [this] { AShowSQL(); });
+    on("ATumunuSec", [this] { m_grid->selectAll(); });
+    on("ATumBirak", [this] { m_grid->clearSelection(); });
+    on("AOtoKolonGenis", [this] { m_grid->resizeColumnsToContents(); });
+    on("AEkranaSig", [this] { m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch); });
+    on("AIlkKayit", [this] { m_main->first(); });
+    on("AOnceki", [this] { m_main->prior(); });
+    on("ASonraki", [this] { m_main->next(); });
+    on("ASonKayit", [this] { m_main->last(); });
+    on("btnKaydetYeni", [this] {
+        if (AKaydet())
+            AEkle();
+    });
+    on("ATextGonder", [this] { exportList(int(gridexport::Format::Text)); });
+    on("AXMLGonder", [this] { exportList(int(gridexport::Format::Xml)); });
+    on("AHTMLGonder", [this] { exportList(int(gridexport::Format::Html)); });
+    for (const char* name : {"ATextGonder", "AXMLGonder", "AHTMLGonder"})
+        m_grid->addAction(m_commands.value(QString::fromLatin1(name)));
+    m_commands.value(QStringLiteral("AShowSQL"))->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    addAction(m_commands.value(QStringLiteral("AShowSQL")));
+    for (const char* name : kToolBarCommands)
+        m_toolBar->addAction(m_commands.value(QString::fromLatin1(name)));
+    for (const char* name :
+         {"AGor", "AKayitGecmisi", "ATumunuSec", "ATumBirak", "AOtoKolonGenis", "AEkranaSig"})
+        m_grid->addAction(m_commands.value(QString::fromLatin1(name)));
+    // Commands whose machinery is not part of this form yet stay visible but unavailable.
+    for (const char* name : {"AYazdir",          "AListele",
+                             "AYetkiler",        "ARaporlama",
+                             "AExceleGonder",    "AFormTasKaydet",
+                             "AKolonTasSifirla", "AFormTasAc",
+                             "AZorunlu",         "AFormDizayn",
+                             "AFormSil",         "ACopyClip",
+                             "AGruplama",        "AAltBilgi",
+                             "AGrupAltBilgi",    "AGFilitre",
+                             "AEnglish",         "ATurkish",
+                             "AGerman",          "ARussian",
+                             "ADilTablo",        "btnFormBoyutlariniKaydet"})
+        m_commands.value(QString::fromLatin1(name))->setEnabled(false);
+}
+
+void StdForm::ensureReady()
+{
+    if (m_ready)
+        return;
+    m_ready = true;
+    if (m_caption.isEmpty())
+        setCaption(windowTitle());
+    Services& s = services();
+    stdform::upgradeFormTable(s);
+    FormDefaults defaults;
+    defaults.caption = m_caption;
+    defaults.tableName = m_main->eTableName;
+    defaults.filter = m_main->eFilter;
+    defaults.columns = m_main->eColumns;
+    defaults.order = m_main->eOrder;
+    defaults.width = width();
+    defaults.height = height();
+    try {
+        m_design = stdform::ReadFormValues(s, formName(), defaults);
+    } catch (const AppError& e) {
+        s.ShowError(e.message());
+        m_design.maxKayit = 1000;
+        m_design.lBaslik = m_design.kBaslik = m_design.dBaslik = m_caption;
+    }
+    if (m_design.width > 100 && m_design.height > 100)
+        resize(m_design.width, m_design.height);
+    else if (m_design.width > 100)
+        resize(m_design.width, height());
+    else if (m_design.height > 100)
+        resize(width(), m_design.height);
+    if (!m_design.detayTablo.isEmpty()) {
+        m_detail->eTableName = m_design.detayTablo;
+    }
+    RefreshList();
+    buildGroupTabs();
+    buildRecordPage();
+    applyLabels();
+    applyRights();
+    RecordShow(m_startPage);
+    updateStatus();
+}
+
+void StdForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    ensureReady();
+    QWidget* w = window();
+    if (w != this && m_filteredWindow != w) {
+        if (m_filteredWindow)
+            m_filteredWindow->removeEventFilter(this);
+        m_filteredWindow = w;
+        w->installEventFilter(this);
+        if (m_design.wState == 2)
+            w->showMaximized();
+        else if (m_design.width > 100 || m_design.height > 100)
+            w->resize(std::max(w->width(), width()), std::max(w->height(), height()));
+    }
+}
+
+bool StdForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_filteredWindow && event->type() == QEvent::Close && !m_closing) {
+        if (!queryClose()) {
+            event->ignore();
+            return true;
+        }
+    }
+    if (watched == m_filteredWindow && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // The dialog around the screen would close on Escape; the screen decides.
+        if (key->key() == Qt::Key_Escape) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StdForm::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing && !queryClose()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool StdForm::queryClose()
+{
+    if (isEditing() && currentPage() == RecordPage) {
+        if (!services().AskConfirm(u8("Kaydetmeden kapatıyorsunuz. Emin misiniz?")))
+            return false;
+    }
+    // Closing never saves what the user did not save.
+    if (isEditing())
+        m_main->cancel();
+    return true;
+}
+
+void StdForm::closeScreen(int result)
+{
+    m_closing = true;
+    if (auto* dialog = qobject_cast<QDialog*>(window()); dialog && dialog != static_cast<QWidget*>(this))
+        dialog->done(result);
+    else
+        window()->close();
+    m_closing = false;
+}
+
+void StdForm::keyPressEvent(QKeyEvent* event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (m_main->state() == TDDSet::State::Browse || !m_main->isOpen()) {
+            if (currentPage() == ListPage || m_startPage == RecordPage)
+                closeScreen(QDialog::Rejected);
+            else
+                RecordShow(ListPage);
+        } else {
+            Kapat();
+        }
+        return;
+    case Qt::Key_Delete:
+        if (ctrl)
+            return;
+        break;
+    case Qt::Key_Insert:
+        if (ctrl && currentPage() == RecordPage) {
+            if (AKaydet())
+                AEkle();
+            return;
+        }
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (currentPage() == ListPage && m_main->isOpen()) {
+            event->key() == Qt::Key_Home ? m_main->first() : m_main->last();
+            m_grid->selectRow(m_main->currentRow());
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (currentPage() == RecordPage) {
+            focusNextChild();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void StdForm::buildRecordPage()
+{
+    if (!m_binders.empty() || !m_main->isOpen())
+        return;
+    QStringList fields = m_declaredFields;
+    if (fields.isEmpty())
+        for (const TDDSet::Field& f : m_main->fields())
+            fields << f.name;
+    for (const QString& field : fields) {
+        QWidget* editor = FieldBinder::createEditor(*m_main, field, m_recordPage);
+        auto* label = new QLabel(fieldLabel(field), m_recordPage);
+        label->setObjectName(QStringLiteral("lbl") + field);
+        label->setBuddy(editor);
+        m_recordLayout->addRow(label, editor);
+        m_binders.push_back(std::make_unique<FieldBinder>(field, editor));
+    }
+}
+
+void StdForm::applyLabels()
+{
+    for (auto it = m_design.etiketler.begin(); it != m_design.etiketler.end(); ++it) {
+        if (auto* label = findChild<QLabel*>(it.key()))
+            label->setText(it.value());
+        else if (auto* a = m_commands.value(it.key()))
+            a->setText(it.value());
+    }
+}
+
+void StdForm::applyRights()
+{
+    Users& users = m_app.users;
+    m_rights = Users::ScreenRights{};
+    if (users.rightsOn())
+        m_rights = users.ApplyRights(services().session().rightsCode, m_caption);
+    const std::pair<const char*, bool> map[] = {
+        {"AEkle", m_rights.add},     {"btnKaydetYeni", m_rights.add},   {"AYenile", m_rights.edit},
+        {"ASil", m_rights.remove},   {"ASec", m_rights.select},         {"ACogalt", m_rights.duplicate},
+        {"ADetay", m_rights.detail}, {"AKayitGecmisi", m_rights.select}};
+    for (const auto& [name, allowed] : map)
+        m_commands.value(QString::fromLatin1(name))->setEnabled(allowed);
+}
+
+int StdForm::currentPage() const
+{
+    return m_pages->currentIndex();
+}
+
+void StdForm::setDatePreset(int tag)
+{
+    const QDate today = services().clock().today();
+    switch (tag) {
+    case 1:
+        m_date1->setValue(today);
+        m_date2->setValue(today);
+        break;
+    case 2:
+        m_date1->setValue(QDate(today.year(), today.month(), 1));
+        m_date2->setValue(QDate(today.year(), today.month(), today.daysInMonth()));
+        break;
+    case 3:
+        m_date1->setValue(QDate(today.year(), 1, 1));
+        m_date2->setValue(QDate(today.year(), 12, 31));
+        break;
+    default:
+        m_date1->clear();
+        m_date2->clear();
+    }
+}
+
+void StdForm::buildGroupTabs()
+{
+    if (m_design.tabAlan.isEmpty())
+        return;
+    const QSignalBlocker block(m_tabs);
+    for (const QString& caption : stdform::groupTabCaptions(services(), m_design))
+        m_tabs->addTab(caption);
+    if (m_design.tabGenislik > 0)
+        m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(m_design.tabGenislik));
+    m_tabs->show();
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        m_tabCondition = stdform::groupTabCondition(m_tabs->tabText(index), m_design.tabAlan,
+                                                    m_main->connection().dialect());
+        RefreshList();
+    });
+}
+
+void StdForm::showDateBar()
+{
+    const bool show = !m_design.tarihAlani.isEmpty() && currentPage() != RecordPage;
+    for (QAction* a : m_dateActions)
+        a->setVisible(show);
+}
+
+void StdForm::RecordShow(int page)
+{
+    if (page == RecordPage && !m_recordPageDeclared)
+        page = ListPage;
+    m_pages->setCurrentIndex(page);
+    if (page == RecordPage)
+        loadRecord();
+    if (page == DetailPage && m_detail->isOpen() == false && !m_detail->eTableName.isEmpty()) {
+        try {
+            m_detail->open();
+        } catch (const AppError& e) {
+            services().ShowError(e.message());
+        }
+    }
+    updateTitle();
+    showDateBar();
+    RecordNoShow();
+    Q_EMIT pageChanged(page);
+}
+
+void StdForm::updateTitle()
+{
+    switch (currentPage()) {
+    case RecordPage:
+        m_title->setText(m_design.kBaslik.isEmpty() ? m_caption : m_design.kBaslik);
+        break;
+    case DetailPage:
+        m_title->setText(
+            stdform::fillTitleTokens(m_design.dBaslik.isEmpty() ? m_caption : m_design.dBaslik, *m_main));
+        break;
+    default:
+        m_title->setText(m_design.lBaslik.isEmpty() ? m_caption : m_design.lBaslik);
+    }
+}
+
+void StdForm::RecordNoShow()
+{
+    m_counter->setText(stdform::recordCounter(*m_main));
+    if (m_grid && m_main->isOpen() && m_main->currentRow() >= 0 &&
+        m_grid->currentIndex().row() != m_main->currentRow() && m_main->currentRow() < m_model->rowCount())
+        m_grid->setCurrentIndex(m_model->index(m_main->currentRow(), 0));
+}
+
+void StdForm::updateStatus()
+{
+    switch (m_main->state()) {
+    case TDDSet::State::Inactive:
+        m_status->setText(u8("Aktif Değil"));
+        break;
+    case TDDSet::State::Browse:
+        m_status->clear();
+        break;
+    case TDDSet::State::Edit:
+        m_status->setText(u8("Düzelt"));
+        break;
+    case TDDSet::State::Insert:
+        m_status->setText(u8("Yeni Kayıt"));
+        break;
+    }
+}
+
+bool StdForm::isEditing() const
+{
+    return m_main->state() == TDDSet::State::Edit || m_main->state() == TDDSet::State::Insert;
+}
+
+void StdForm::loadRecord()
+{
+    for (const auto& b : m_binders) {
+        b->load(*m_main);
+        const int column = m_main->fieldIndex(b->field());
+        const bool identity = column >= 0 && m_main->field(column).type == TDDSet::FieldType::Identity;
+        b->setReadOnly(!isEditing() || identity);
+    }
+}
+
+bool StdForm::storeRecord()
+{
+    if (!isEditing())
+        return true;
+    try {
+        for (const auto& b : m_binders)
+            b->store(*m_main);
+    } catch (const AppError& e) {
+        services().ShowError(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool StdForm::hasChanges()
+{
+    if (!isEditing())
+        return false;
+    if (currentPage() == RecordPage && !storeRecord())
+        return true;
+    return m_main->modified();
+}
+
+void StdForm::syncCurrentFromGrid()
+{
+    const QModelIndex index = m_grid->currentIndex();
+    if (index.isValid() && m_main->isOpen() && index.row() != m_main->currentRow())
+        m_main->moveTo(index.row());
+}
+
+gridfilter::ColumnKind StdForm::kindOf(int column) const
+{
+    switch (m_main->field(column).type) {
+    case TDDSet::FieldType::Text:
+    case TDDSet::FieldType::FixedText:
+    case TDDSet::FieldType::Memo:
+        return gridfilter::ColumnKind::Text;
+    case TDDSet::FieldType::Float:
+        return gridfilter::ColumnKind::Float;
+    case TDDSet::FieldType::Identity:
+    case TDDSet::FieldType::Integer:
+    case TDDSet::FieldType::SmallInt:
+    case TDDSet::FieldType::LargeInt:
+    case TDDSet::FieldType::Flag:
+        return gridfilter::ColumnKind::Integer;
+    case TDDSet::FieldType::DateTime:
+        return gridfilter::ColumnKind::Date;
+    default:
+        return gridfilter::ColumnKind::Other;
+    }
+}
+
+void StdForm::rebuildFilterRow()
+{
+    if (!m_main->isOpen())
+        return;
+    bool same = m_filterRow->columnCount() == m_main->fieldCount();
+    for (int c = 0; same && c < m_main->fieldCount(); ++c) {
+        QTableWidgetItem* item = m_filterRow->item(0, c);
+        same = item && item->data(Qt::UserRole).toString() == m_main->field(c).name;
+    }
+    // A reopen with the same columns keeps the typed cells (and the cell whose change caused it).
+    if (same)
+        return;
+    m_fillingFilter = true;
+    m_filterRow->setColumnCount(m_main->fieldCount());
+    for (int c = 0; c < m_main->fieldCount(); ++c) {
+        auto* item = new QTableWidgetItem;
+        item->setData(Qt::UserRole, m_main->field(c).name);
+        item->setData(Qt::UserRole + 1, int(kindOf(c)));
+        m_filterRow->setItem(0, c, item);
+        m_filterRow->setColumnWidth(c, m_grid->columnWidth(c));
+    }
+    m_fillingFilter = false;
+}
+
+void StdForm::setColumnFilter(const QString& field, const QString& typed)
+{
+    for (int c = 0; c < m_filterRow->columnCount(); ++c) {
+        QTableWidgetItem* item = m_filterRow->item(0, c);
+        if (item && item->data(Qt::UserRole).toString().compare(field, Qt::CaseInsensitive) == 0) {
+            item->setText(typed); // the change refreshes the list
+            return;
+        }
+    }
+    throw AppError(QStringLiteral("No such column: ") + field);
+}
+
+QString StdForm::gridFilterSql() const
+{
+    gridfilter::Group group;
+    for (int c = 0; c < m_filterRow->columnCount(); ++c) {
+        QTableWidgetItem* item = m_filterRow->item(0, c);
+        if (!item)
+            continue;
+        gridfilter::Criterion criterion;
+        const auto kind = gridfilter::ColumnKind(item->data(Qt::UserRole + 1).toInt());
+        if (gridfilter::parseCell(item->data(Qt::UserRole).toString(), kind, item->text(), criterion))
+            group.items << criterion;
+    }
+    return gridfilter::toSql(group, m_main->connection().dialect()).trimmed();
+}
+
+QString StdForm::userFilterSql() const
+{
+    QStringList parts;
+    if (const QString grid = gridFilterSql(); !grid.isEmpty())
+        parts << grid;
+    if (!m_design.tarihAlani.isEmpty() && m_date1->value().isValid() && m_date2->value().isValid()) {
+        const Dialect& d = m_main->connection().dialect();
+        parts << QStringLiteral("(") + d.name(m_design.tarihAlani) + QStringLiteral(" BETWEEN ") +
+                     d.dateLiteral(m_date1->value()) + QStringLiteral(" AND ") +
+                     d.dateLiteral(m_date2->value()) + u')';
+    }
+    if (!m_tabCondition.isEmpty())
+        parts << m_tabCondition;
+    return parts.join(QStringLiteral(" AND "));
+}
+
+void StdForm::RefreshList()
+{
+    Services& s = services();
+    if (isEditing() && hasChanges()) {
+        if (!m_main->post()) {
+            s.ShowError(u8("Kayıt yapılamadı : ") + m_main->lastError());
+            return;
+        }
+    }
+    const QString userFilter = userFilterSql();
+    QString filterUser = m_fixedFilter.trimmed();
+    if (!userFilter.isEmpty())
+        filterUser = filterUser.isEmpty()
+                         ? userFilter
+                         : QStringLiteral("(") + filterUser + QStringLiteral(") AND ") + userFilter;
+    const QString top =
+        userFilter.isEmpty() && m_design.maxKayit > 0 ? QString::number(m_design.maxKayit) : QString();
+    try {
+        if (filterUser != m_main->eFilterUser || top != m_main->eTop) {
+            m_main->eFilterUser = filterUser;
+            m_main->eTop = top;
+            if (m_main->isOpen())
+                Reopen(*m_main);
+        }
+        if (!m_main->isOpen())
+            m_main->open();
+    } catch (const AppError& e) {
+        s.ShowError(e.message());
+        try {
+            AddMissingColumns(*m_main);
+        } catch (const AppError& again) {
+            s.ShowError(again.message());
+        }
+    }
+    RecordNoShow();
+}
+
+QString StdForm::mainFilter() const
+{
+    return m_main->eFilter;
+}
+
+void StdForm::setMainFilter(const QString& filter)
+{
+    m_main->eFilter = filter;
+}
+
+bool StdForm::reopenMain()
+{
+    if (!m_ready) {
+        ensureReady();
+        return m_main->isOpen();
+    }
+    try {
+        Reopen(*m_main);
+    } catch (const AppError& e) {
+        services().ShowError(e.message());
+        return false;
+    }
+    RecordNoShow();
+    return true;
+}
+
+bool StdForm::mainIsEmpty() const
+{
+    return !m_main->isOpen() || m_main->isEmpty();
+}
+
+bool StdForm::AEkle()
+{
+    ensureReady();
+    if (!m_rights.add)
+        return false;
+    Services& s = services();
+    if (currentPage() == RecordPage && hasChanges()) {
+        if (!s.AskConfirm(u8("Girdiğiniz bilgiler kaydedilerek yeni bir kayıt açılacaktır. Emin misiniz?")))
+            return false;
+        if (!AKaydet())
+            return false;
+    }
+    try {
+        if (!m_main->isOpen())
+            m_main->open();
+    } catch (const AppError& e) {
+        s.ShowError(e.message());
+        return false;
+    }
+    if (!m_main->eAllowedUpdateKinds.testFlag(TDDSet::ukInsert)) {
+        s.ShowInfo(u8("Sadece Okuma Modu Aktif"));
+        return false;
+    }
+    if (!m_main->append())
+        return false;
+    RecordShow(RecordPage);
+    return true;
+}
+
+bool StdForm::AYenile()
+{
+    ensureReady();
+    if (!m_rights.edit)
+        return false;
+    syncCurrentFromGrid();
+    if (mainIsEmpty()) {
+        services().ShowError(u8("Kayıt Yok!"));
+        return false;
+    }
+    if (!m_main->eAllowedUpdateKinds.testFlag(TDDSet::ukModify) || !m_main->edit()) {
+        RecordShow(RecordPage);
+        return false;
+    }
+    RecordShow(RecordPage);
+    return true;
+}
+
+bool StdForm::AGor()
+{
+    ensureReady();
+    syncCurrentFromGrid();
+    if (mainIsEmpty()) {
+        services().ShowError(u8("Kayıt Yok!"));
+        return false;
+    }
+    RecordShow(RecordPage);
+    return true;
+}
+
+bool StdForm::AKaydet()
+{
+    Services& s = services();
+    if (!storeRecord())
+        return false;
+    if (isVisible()) {
+        const QString missing = stdform::firstMissingRequired(*m_main, m_design.zorunluAlan);
+        if (!missing.isEmpty()) {
+            s.ShowError(stdform::requiredMessage(fieldLabel(missing)));
+            return false;
+        }
+    }
+    if (isEditing() && !m_main->post())
+        return false;
+    AfterSave();
+    if (m_selectionMode || m_startPage == RecordPage) {
+        m_selectedKey = m_main->isEmpty() ? QString() : m_main->fieldText(m_main->field(0).name);
+        closeScreen(QDialog::Accepted);
+        return true;
+    }
+    RecordShow(ListPage);
+    return true;
+}
+
+bool StdForm::Kapat()
+{
+    if (hasChanges()) {
+        if (!services().AskConfirm(u8("Kaydetmeden Çıkıyorsunuz !") + QLatin1Char('\n') +
+                                   u8("Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?")))
+            return false;
+    }
+    if (isEditing())
+        m_main->cancel();
+    if (m_startPage == RecordPage)
+        closeScreen(QDialog::Rejected);
+    else if (currentPage() != ListPage)
+        RecordShow(ListPage);
+    else
+        closeScreen(QDialog::Rejected);
+    return true;
+}
+
+bool StdForm::ASil()
+{
+    ensureReady();
+    if (!m_rights.remove || currentPage() == DetailPage || !m_main->isOpen() || m_main->isEmpty())
+        return false;
+    Services& s = services();
+    if (!m_main->eAllowedUpdateKinds.testFlag(TDDSet::ukDelete))
+        return false;
+    QList<int> rows;
+    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
+        rows << index.row();
+    if (rows.isEmpty())
+        rows << std::max(0, m_main->currentRow());
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    if (!s.AskConfirm(QString::number(rows.size()) + QLatin1Char(' ') +
+                      u8("Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")))
+        return false;
+    const QString table = m_main->TableNameFind();
+    for (int row : rows) {
+        if (isEditing())
+            m_main->cancel();
+        m_main->moveTo(row);
+        const QString referencing = stdform::referencingTable(s, table, m_main->fieldValue(0));
+        if (!referencing.isEmpty()) {
+            s.ShowError(stdform::foreignKeyMessageFor(referencing));
+            break;
+        }
+        if (!m_main->remove()) {
+            const QString fk = stdform::foreignKeyMessage(m_main->lastError());
+            if (!fk.isEmpty())
+                s.ShowError(fk);
+            break;
+        }
+    }
+    RecordNoShow();
+    return true;
+}
+
+bool StdForm::ACogalt()
+{
+    ensureReady();
+    if (!m_rights.duplicate)
+        return false;
+    syncCurrentFromGrid();
+    const bool ets = services()
+                         .settings()
+                         .ReadSetting(QStringLiteral("Muhasebe"), QStringLiteral("Entegrasyon"), QString())
+                         .contains(QStringLiteral("ETS"));
+    if (!stdform::CloneRecord(*m_main, ets))
+        return false;
+    RecordShow(RecordPage);
+    return true;
+}
+
+bool StdForm::ASec()
+{
+    ensureReady();
+    syncCurrentFromGrid();
+    if (m_selectionMode) {
+        m_selectedKey = mainIsEmpty() ? QString() : m_main->fieldText(m_main->field(0).name);
+        closeScreen(SelectResult);
+        return true;
+    }
+    return AGor();
+}
+
+QString StdForm::historyFilter() const
+{
+    if (!m_main->isOpen() || m_main->currentRow() < 0)
+        return QStringLiteral("1=0");
+    return QStringLiteral("KAYITNO = ") + Dialect::quoteText(m_main->fieldText(m_main->field(0).name)) +
+           QStringLiteral(" AND TABLOADI = ") + Dialect::quoteText(m_main->TableNameFind());
+}
+
+void StdForm::AKayitGecmisi()
+{
+    syncCurrentFromGrid();
+    auto* log = new LogForm(m_app, historyFilter());
+    QDialog dialog(this);
+    dialog.setWindowTitle(log->caption());
+    auto* l = new QVBoxLayout(&dialog);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(log);
+    dialog.resize(900, 500);
+    dialog.exec();
+}
+
+void StdForm::AShowSQL()
+{
+    const bool detailOpen = m_detail->isOpen();
+    QString text = m_main->sql() + QLatin1Char('\n');
+    text += (detailOpen ? QStringLiteral("Detay : (Acık) ") : QStringLiteral("Detay : (Kapalı) ")) +
+            m_detail->sql() + QLatin1Char('\n');
+    text += QStringLiteral("Record : (Kapalı) ") + QLatin1Char('\n');
+    text += QStringLiteral("DB: ") + services().db().displayName();
+    services().ShowInfo(text);
+}
+
+QString StdForm::exportList(int format)
+{
+    const bool detail = currentPage() == DetailPage;
+    TDDSet& ds = detail ? *m_detail : *m_main;
+    QStringList headers;
+    for (int c = 0; c < ds.fieldCount(); ++c)
+        headers << (detail ? ds.field(c).name : fieldLabel(ds.field(c).name));
+    QString path;
+    try {
+        path = gridexport::exportTable(services(), gridexport::fromDataset(ds, headers), m_caption,
+                                       gridexport::Format(format));
+    } catch (const AppError& e) {
+        services().ShowError(e.message());
+        return {};
+    }
+    if (!path.isEmpty() && QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        QTimer::singleShot(1000, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    return path;
+}
+
+void StdForm::ADetay()
+{
+    if (!m_rights.detail)
+        return;
+    if (!m_design.detayTablo.isEmpty() && !m_design.detayKey.isEmpty() && !m_design.masterKey.isEmpty() &&
+        m_main->isOpen() && m_main->currentRow() >= 0) {
+        m_detail->close();
+        m_detail->eFilter = m_design.detayKey + QStringLiteral(" = ") +
+                            Dialect::quoteText(m_main->fieldText(m_design.masterKey));
+    }
+    RecordShow(DetailPage);
+}
+
+void StdForm::sortByColumn(int column)
+{
+    if (!m_main->isOpen() || column < 0 || column >= m_main->fieldCount())
+        return;
+    const QString name = m_main->field(column).name;
+    bool descending = false;
+    if (!m_sort.isEmpty() && m_sort.first().first == name)
+        descending = !m_sort.first().second;
+    m_sort = {{name, descending}};
+    m_main->eOrder = gridfilter::orderText(m_sort);
+    m_grid->horizontalHeader()->setSortIndicatorShown(true);
+    m_grid->horizontalHeader()->setSortIndicator(column,
+                                                 descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_main->close();
+    RefreshList();
+}
+
+} // namespace personel

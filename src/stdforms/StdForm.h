@@ -1,0 +1,201 @@
+#pragma once
+
+#include "FieldBinder.h"
+#include "GridFilter.h"
+#include "StdFormLogic.h"
+#include "app/ScreenRegistry.h"
+#include "services/Users.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QFormLayout;
+class QLabel;
+class QStackedWidget;
+class QTableView;
+class QTabBar;
+class QTableWidget;
+class QToolBar;
+
+namespace personel {
+
+class AppContext;
+class DDSetModel;
+class TDDSet;
+
+// The standard data-entry form `TFStdDev`: a list page over the main record dataset with column
+// filters and server-side sorting, a record page with field editors, and a detail page; its design
+// comes from FORMLAR, its commands follow the user's rights.
+//
+// A derived screen declares itself in its constructor:
+//     setObjectName("TFXxx"); setCaption("Xxx Listesi");
+//     main().eTableName = "XXX";
+//     addField("ADI", "Adı"); addField("TARIH", "Tarih");
+//     main().beforePost = [](TDDSet& ds) { ...; return true; };
+// and may override RefreshList / AfterSave.
+class StdForm : public QWidget, public OpenableScreen
+{
+    Q_OBJECT
+public:
+    enum Page { ListPage = 0, RecordPage = 1, DetailPage = 2 };
+    static constexpr int SelectResult = 99;
+
+    explicit StdForm(AppContext& app, QWidget* parent = nullptr);
+    ~StdForm() override;
+
+    // ---- declaration ----
+    void setCaption(const QString& caption);
+    QString caption() const { return m_caption; }
+    // The FORMLAR key; defaults to the object name without its leading "T".
+    QString formName() const;
+    // A record-page editor for a column; the label also captions the grid column.
+    void addField(const QString& field, const QString& label = {});
+    void setFieldLabel(const QString& field, const QString& label);
+    QString fieldLabel(const QString& field) const;
+    // A condition of the screen itself, kept beside the grid's filter on every refresh.
+    void setFixedFilter(const QString& condition) { m_fixedFilter = condition; }
+    void setSelectionMode(bool on) { m_selectionMode = on; }
+    bool selectionMode() const { return m_selectionMode; }
+    void setRecordPageInUse(bool on) { m_recordPageDeclared = on; }
+    // Preset of the date bar: 1 today, 2 the current month, 3 the current year, else empty.
+    void setDatePreset(int tag);
+
+    // ---- parts ----
+    TDDSet& main() const { return *m_main; }
+    TDDSet& detail() const { return *m_detail; }
+    QTableView* grid() const { return m_grid; }
+    QTableWidget* filterRow() const { return m_filterRow; }
+    QStackedWidget* pages() const { return m_pages; }
+    QAction* command(const QString& name) const { return m_commands.value(name); }
+    QLabel* counterLabel() const { return m_counter; }
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* statusLabel() const { return m_status; }
+    QTabBar* groupTabs() const { return m_tabs; }
+    NullableDateEdit* firstDate() const { return m_date1; }
+    NullableDateEdit* lastDate() const { return m_date2; }
+    const FormDesign& design() const { return m_design; }
+    const Users::ScreenRights& rights() const { return m_rights; }
+    FieldBinder* binder(const QString& field) const;
+    QFormLayout* recordLayout() const { return m_recordLayout; }
+    int currentPage() const;
+    QString selectedKey() const { return m_selectedKey; }
+    // The grid filter as one SQL condition (empty when no column is filtered).
+    QString gridFilterSql() const;
+    // Grid filter, date range and group tab joined: what the user chose to see.
+    QString userFilterSql() const;
+
+    // ---- OpenableScreen ----
+    bool isRecordForm() const override { return true; }
+    void setStartPage(int page) override { m_startPage = page; }
+    void setRunsModally(bool modal) override { m_modal = modal; }
+    QString mainFilter() const override;
+    void setMainFilter(const QString& filter) override;
+    bool reopenMain() override;
+    bool mainIsEmpty() const override;
+    void startNewRecord() override { AEkle(); }
+    void editCurrent() override { AYenile(); }
+
+    // ---- operations ----
+    // Reads the design, applies rights and opens the list; runs once, at the latest when shown.
+    void ensureReady();
+    virtual void RefreshList();
+    virtual void AfterSave() {}
+    bool AEkle();
+    bool AYenile();
+    bool AGor();
+    bool AKaydet();
+    bool Kapat();
+    bool ASil();
+    bool ACogalt();
+    bool ASec();
+    void AKayitGecmisi();
+    void AShowSQL();
+    // Writes the grid of the current page to the user folder; returns the path (empty: nothing).
+    QString exportList(int format);
+    void ADetay();
+    void RecordShow(int page);
+    void RecordNoShow();
+    // Sorts on the server by the grid column; a second call on the same column turns it around.
+    void sortByColumn(int column);
+    // Sets a column's filter cell as if typed.
+    void setColumnFilter(const QString& field, const QString& typed);
+    // Asks before leaving an unsaved record; false keeps the screen open.
+    bool queryClose();
+    // The record history's filter for the current row.
+    QString historyFilter() const;
+
+Q_SIGNALS:
+    void pageChanged(int page);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    AppContext& m_app;
+    Services& services() const;
+
+private:
+    void buildUi();
+    void buildCommands();
+    void buildRecordPage();
+    void rebuildFilterRow();
+    void applyRights();
+    void applyLabels();
+    void loadRecord();
+    bool storeRecord();
+    bool isEditing() const;
+    bool hasChanges();
+    void syncCurrentFromGrid();
+    void updateStatus();
+    void updateTitle();
+    void closeScreen(int result);
+    void buildGroupTabs();
+    void showDateBar();
+    gridfilter::ColumnKind kindOf(int column) const;
+
+    std::unique_ptr<TDDSet> m_main;
+    std::unique_ptr<TDDSet> m_detail;
+    DDSetModel* m_model = nullptr;
+    DDSetModel* m_detailModel = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QTableView* m_grid = nullptr;
+    QTableView* m_detailGrid = nullptr;
+    QTableWidget* m_filterRow = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_counter = nullptr;
+    QLabel* m_status = nullptr;
+    QTabBar* m_tabs = nullptr;
+    NullableDateEdit* m_date1 = nullptr;
+    NullableDateEdit* m_date2 = nullptr;
+    QList<QAction*> m_dateActions;
+    QString m_tabCondition;
+    QWidget* m_recordPage = nullptr;
+    QFormLayout* m_recordLayout = nullptr;
+    QHash<QString, QAction*> m_commands;
+    std::vector<std::unique_ptr<FieldBinder>> m_binders;
+    QStringList m_declaredFields;
+    QHash<QString, QString> m_labels;
+    QString m_caption;
+    QString m_fixedFilter;
+    QString m_selectedKey;
+    QList<QPair<QString, bool>> m_sort;
+    FormDesign m_design;
+    Users::ScreenRights m_rights;
+    QPointer<QWidget> m_filteredWindow;
+    int m_startPage = 0;
+    bool m_modal = true;
+    bool m_selectionMode = false;
+    bool m_recordPageDeclared = true;
+    bool m_ready = false;
+    bool m_fillingFilter = false;
+    bool m_closing = false;
+};
+
+} // namespace personel

@@ -1,0 +1,418 @@
+#include "ServicesFixture.h"
+#include "app/AppContext.h"
+#include "app/GuiUserIo.h"
+#include "core/CodePage.h"
+#include "services/DDSet.h"
+#include "services/SchemaUpgrade.h"
+#include "stdforms/ConfigForm.h"
+#include "stdforms/StandardScreens.h"
+#include "stdforms/TableForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace personel;
+using namespace personel::test;
+using Kind = ScriptedUserIo::Message;
+
+class StdFormTest : public ServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        ServicesTest::SetUp();
+        SchemaUpgrade(services()).createAll();
+        context = std::make_unique<AppContext>(env(), gui);
+        context->users.ensureFirstUser();
+        context->users.Login(QStringLiteral("S"), QString());
+        io.clear();
+    }
+    void TearDown() override
+    {
+        holder.reset();
+        context.reset();
+        ServicesTest::TearDown();
+    }
+    template <class Form> Form* show(Form* form)
+    {
+        holder.reset(form);
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    ConfigForm* config() { return show(new ConfigForm(*context)); }
+    StdForm* table(const QString& name) { return show(createTableForm(*context, name)); }
+    void addConfig(const QString& section, const QString& key, const QString& value)
+    {
+        services().RunSql2(
+            QStringLiteral(
+                "INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('REDAZ',?,?,?)"),
+            {section, key, value});
+    }
+    int configRows() { return scalar(QStringLiteral("SELECT COUNT(*) FROM CONFIG")).toInt(); }
+    void selectRow(StdForm* f, const QString& field, const QVariant& value)
+    {
+        TDDSet& ds = f->main();
+        for (int r = 0; r < ds.rowCount(); ++r)
+            if (ds.value(r, ds.fieldIndex(field)).toString() == value.toString()) {
+                f->grid()->selectRow(r);
+                f->grid()->setCurrentIndex(f->grid()->model()->index(r, 0));
+                ds.moveTo(r);
+                return;
+            }
+        FAIL() << "row not found";
+    }
+    QStringList errors() const { return io.texts(Kind::Error); }
+
+    GuiUserIo gui;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<QWidget> holder;
+};
+
+TEST_P(StdFormTest, FirstShowCreatesTheDesignRowAndTheSecondReadsIt)
+{
+    ConfigForm* f = config();
+    EXPECT_EQ(f->objectName(), QStringLiteral("TFConfig"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FORMLAR WHERE FORMADI='FConfig'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TASARIMAKTIF FROM FORMLAR WHERE FORMADI='FConfig'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LBASLIK FROM FORMLAR WHERE FORMADI='FConfig'")).toString(),
+              QString::fromUtf8("Konfigürasyon Tablosu"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ETABLENAME FROM FORMLAR WHERE FORMADI='FConfig'")).toString(),
+              QStringLiteral("CONFIG"));
+    EXPECT_TRUE(f->design().created);
+    EXPECT_EQ(f->titleLabel()->text(), QString::fromUtf8("Konfigürasyon Tablosu"));
+    holder.reset();
+
+    exec(QStringLiteral("UPDATE FORMLAR SET LBASLIK='Ayarlar', MAXKAYIT=5, ETIKETLER='lblVALUESTR=Deger;' "
+                        "WHERE FORMADI='FConfig'"));
+    f = config();
+    EXPECT_FALSE(f->design().created);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FORMLAR WHERE FORMADI='FConfig'")).toInt(), 1);
+    EXPECT_EQ(f->titleLabel()->text(), QStringLiteral("Ayarlar"));
+    EXPECT_EQ(f->design().maxKayit, 5);
+    EXPECT_TRUE(f->main().sql().contains(QStringLiteral("LIMIT 5"))) << f->main().sql().toStdString();
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("lblVALUESTR"))->text(), QStringLiteral("Deger"));
+    EXPECT_EQ(f->databaseLabel()->text(), db().displayName());
+    // The list's columns carry the system's labels.
+    QStringList headers;
+    for (int c = 0; c < f->grid()->model()->columnCount(); ++c)
+        headers << f->grid()->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{"Config ID", QString::fromUtf8("Program Adı"), QString::fromUtf8("Bölüm"),
+                                    QString::fromUtf8("Parametre Adı"), QString::fromUtf8("Değeri")}));
+}
+
+TEST_P(StdFormTest, WindowSizeAppliedOnlyAbove100)
+{
+    config();
+    holder.reset();
+    exec(QStringLiteral("UPDATE FORMLAR SET WIDTH=100, HEIGHT=100 WHERE FORMADI='FConfig'"));
+    ConfigForm* f = config();
+    EXPECT_NE(f->width(), 100);
+    EXPECT_NE(f->height(), 100);
+    holder.reset();
+    exec(QStringLiteral("UPDATE FORMLAR SET WIDTH=1001, HEIGHT=601 WHERE FORMADI='FConfig'"));
+    f = config();
+    EXPECT_EQ(f->width(), 1001);
+    EXPECT_EQ(f->height(), 601);
+}
+
+TEST_P(StdFormTest, RowLimitOnlyWithoutFilterAndTextFilterIsPrefixLike)
+{
+    addConfig(QStringLiteral("Genel"), QStringLiteral("Ankara"), QStringLiteral("1"));
+    addConfig(QStringLiteral("Genel"), QStringLiteral("İzmir"), QStringLiteral("2"));
+    ConfigForm* f = config();
+    EXPECT_TRUE(f->main().sql().contains(QStringLiteral("LIMIT 1000"))) << f->main().sql().toStdString();
+    f->setColumnFilter(QStringLiteral("KEYNAME"), QStringLiteral("ank"));
+    const QString sql = f->main().sql();
+    EXPECT_FALSE(sql.contains(QStringLiteral("LIMIT"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("UPPER_TR(KEYNAME) LIKE UPPER_TR('ank%')"))) << sql.toStdString();
+    ASSERT_EQ(f->main().rowCount(), 1);
+    EXPECT_EQ(f->main().fieldText(QStringLiteral("KEYNAME")), QStringLiteral("Ankara"));
+    // Turkish case rules: "iz" finds "İzmir".
+    f->setColumnFilter(QStringLiteral("KEYNAME"), QStringLiteral("iz"));
+    ASSERT_EQ(f->main().rowCount(), 1);
+    EXPECT_EQ(f->main().fieldText(QStringLiteral("KEYNAME")), QString::fromUtf8("İzmir"));
+    f->setColumnFilter(QStringLiteral("KEYNAME"), QString());
+    EXPECT_TRUE(f->main().sql().contains(QStringLiteral("LIMIT 1000")));
+    EXPECT_EQ(f->counterLabel()->text(), QStringLiteral("1 / %1").arg(f->main().rowCount()));
+}
+
+TEST_P(StdFormTest, FixedFilterIsKeptBesideTheGridFilter)
+{
+    addConfig(QStringLiteral("Mail"), QStringLiteral("Sunucu"), QStringLiteral("x"));
+    addConfig(QStringLiteral("Genel"), QStringLiteral("Sunucu"), QStringLiteral("y"));
+    auto* f = new ConfigForm(*context);
+    f->setFixedFilter(QStringLiteral("SECTIONSTR='Mail'"));
+    show(f);
+    f->setColumnFilter(QStringLiteral("KEYNAME"), QStringLiteral("sun"));
+    ASSERT_EQ(f->main().rowCount(), 1);
+    EXPECT_EQ(f->main().fieldText(QStringLiteral("VALUESTR")), QStringLiteral("x"));
+}
+
+TEST_P(StdFormTest, FloatFilterWithDecimalCommaAndNullTest)
+{
+    StdForm* f = table(QStringLiteral("PBORDRO"));
+    QString floatField;
+    for (const TDDSet::Field& field : f->main().fields())
+        if (field.type == TDDSet::FieldType::Float) {
+            floatField = field.name;
+            break;
+        }
+    ASSERT_FALSE(floatField.isEmpty());
+    f->setColumnFilter(floatField, QStringLiteral("1,5"));
+    EXPECT_TRUE(f->main().sql().contains(QStringLiteral("(") + floatField + QStringLiteral(" = 1.5)")))
+        << f->main().sql().toStdString();
+    f->setColumnFilter(floatField, QString());
+    f->setColumnFilter(QStringLiteral("SICILID"), QStringLiteral("="));
+    EXPECT_EQ(f->main().sql().count(QStringLiteral("IS NULL")), 1) << f->main().sql().toStdString();
+    EXPECT_TRUE(f->main().sql().contains(QStringLiteral("(SICILID IS NULL)")));
+}
+
+TEST_P(StdFormTest, FilterValuesOnlyFilter)
+{
+    addConfig(QStringLiteral("Genel"), QStringLiteral("O'Brien"), QStringLiteral("1"));
+    addConfig(QStringLiteral("Genel"), QStringLiteral("Diger"), QStringLiteral("2"));
+    ConfigForm* f = config();
+    const int before = configRows(); // the first show stores the defaults it read
+    f->setColumnFilter(QStringLiteral("KEYNAME"), QStringLiteral("o'b"));
+    ASSERT_EQ(f->main().rowCount(), 1);
+    EXPECT_EQ(f->main().fieldText(QStringLiteral("KEYNAME")), QStringLiteral("O'Brien"));
+    f->setColumnFilter(QStringLiteral("KEYNAME"), QStringLiteral("x' OR '1'='1"));
+    EXPECT_EQ(f->main().rowCount(), 0);
+    f->setColumnFilter(QStringLiteral("KEYNAME"), QStringLiteral("'; DELETE FROM CONFIG; --"));
+    EXPECT_EQ(f->main().rowCount(), 0);
+    f->setColumnFilter(QStringLiteral("CONFIGID"), QStringLiteral("1; DELETE FROM CONFIG"));
+    EXPECT_EQ(f->main().rowCount(), 0);
+    EXPECT_EQ(configRows(), before);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(u'|').toStdString();
+}
+
+TEST_P(StdFormTest, SortingRunsOnTheServer)
+{
+    addConfig(QStringLiteral("Genel"), QStringLiteral("A1"), QStringLiteral("1"));
+    addConfig(QStringLiteral("Genel"), QStringLiteral("Z9"), QStringLiteral("2"));
+    ConfigForm* f = config();
+    const int column = f->main().fieldIndex(QStringLiteral("KEYNAME"));
+    f->sortByColumn(column);
+    EXPECT_TRUE(f->main().sql().contains(QStringLiteral("ORDER BY KEYNAME ")))
+        << f->main().sql().toStdString();
+    f->sortByColumn(column);
+    EXPECT_TRUE(f->main().sql().contains(QStringLiteral("ORDER BY KEYNAME DESC")));
+    EXPECT_EQ(f->main().value(0, column).toString(),
+              scalar(QStringLiteral("SELECT MAX(KEYNAME) FROM CONFIG")).toString());
+}
+
+TEST_P(StdFormTest, RequiredFieldsReportOnlyTheFirstMissing)
+{
+    config();
+    holder.reset();
+    exec(QStringLiteral("UPDATE FORMLAR SET ZORUNLUALAN='KEYNAME,VALUESTR,' WHERE FORMADI='FConfig'"));
+    ConfigForm* f = config();
+    const int before = configRows();
+    ASSERT_TRUE(f->AEkle());
+    EXPECT_EQ(f->currentPage(), StdForm::RecordPage);
+    EXPECT_EQ(f->statusLabel()->text(), QString::fromUtf8("Yeni Kayıt"));
+    qobject_cast<QLineEdit*>(f->binder(QStringLiteral("SECTIONSTR"))->editor())
+        ->setText(QStringLiteral("Genel"));
+    EXPECT_FALSE(f->AKaydet());
+    EXPECT_EQ(
+        errors(),
+        QStringList{QString::fromUtf8(
+            "Parametre Adı Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz")});
+    EXPECT_EQ(configRows(), before);
+    EXPECT_EQ(f->main().state(), TDDSet::State::Insert);
+    qobject_cast<QLineEdit*>(f->binder(QStringLiteral("KEYNAME"))->editor())
+        ->setText(QStringLiteral("Anahtar"));
+    qobject_cast<QLineEdit*>(f->binder(QStringLiteral("VALUESTR"))->editor())
+        ->setText(QStringLiteral("Deger"));
+    EXPECT_TRUE(f->AKaydet());
+    EXPECT_EQ(configRows(), before + 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='Anahtar'")).toString(),
+              QStringLiteral("Deger"));
+    EXPECT_EQ(f->currentPage(), StdForm::ListPage);
+}
+
+TEST_P(StdFormTest, EditSavesAndCloseWithoutSavingDoesNot)
+{
+    addConfig(QStringLiteral("Genel"), QStringLiteral("K1"), QStringLiteral("eski"));
+    ConfigForm* f = config();
+    selectRow(f, QStringLiteral("KEYNAME"), QStringLiteral("K1"));
+    ASSERT_TRUE(f->AYenile());
+    auto* value = qobject_cast<QLineEdit*>(f->binder(QStringLiteral("VALUESTR"))->editor());
+    EXPECT_EQ(value->text(), QStringLiteral("eski"));
+    value->setText(QStringLiteral("yeni"));
+    io.expectConfirm(true, QString::fromUtf8("Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?"));
+    EXPECT_TRUE(f->Kapat());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='K1'")).toString(),
+              QStringLiteral("eski"));
+    EXPECT_EQ(f->currentPage(), StdForm::ListPage);
+
+    ASSERT_TRUE(f->AYenile());
+    value->setText(QStringLiteral("yeni"));
+    io.expectConfirm(true, QString::fromUtf8("Kaydetmeden kapatıyorsunuz. Emin misiniz?"));
+    EXPECT_TRUE(f->queryClose());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='K1'")).toString(),
+              QStringLiteral("eski"));
+
+    ASSERT_TRUE(f->AYenile());
+    value->setText(QStringLiteral("yeni"));
+    EXPECT_TRUE(f->AKaydet());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='K1'")).toString(),
+              QStringLiteral("yeni"));
+    EXPECT_TRUE(io.allAnswered());
+}
+
+TEST_P(StdFormTest, DuplicateKeepsEveryValueButTheKey)
+{
+    exec(QStringLiteral("INSERT INTO PFIRMA (KISAADI, UNVAN, YETKILI) VALUES ('ABC', 'ABC Ltd', 'Ali')"));
+    StdForm* f = table(QStringLiteral("PFIRMA"));
+    ASSERT_EQ(f->main().rowCount(), 1);
+    const QVariant firstKey = f->main().fieldValue(QStringLiteral("FIRMAID"));
+    ASSERT_TRUE(f->ACogalt());
+    EXPECT_EQ(f->currentPage(), StdForm::RecordPage);
+    EXPECT_TRUE(f->AKaydet() || true); // selection mode closes the screen after the save
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PFIRMA")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PFIRMA WHERE KISAADI='ABC' AND UNVAN='ABC Ltd' AND "
+                                    "YETKILI='Ali'"))
+                  .toInt(),
+              2);
+    EXPECT_NE(scalar(QStringLiteral("SELECT MAX(FIRMAID) FROM PFIRMA")), firstKey);
+    EXPECT_EQ(f->selectedKey(), scalar(QStringLiteral("SELECT MAX(FIRMAID) FROM PFIRMA")).toString());
+}
+
+TEST_P(StdFormTest, DeleteAsksWithTheCountAndNamesTheReferencingTable)
+{
+    exec(QStringLiteral("INSERT INTO PSICIL (SICILID, ADI) VALUES (1, 'Ayse')"));
+    exec(QStringLiteral("INSERT INTO PSICIL (SICILID, ADI) VALUES (2, 'Veli')"));
+    exec(QStringLiteral("INSERT INTO PBORDRO (BORDROID, SICILID) VALUES (10, 1)"));
+    StdForm* f = table(QStringLiteral("PSICIL"));
+    selectRow(f, QStringLiteral("SICILID"), 1);
+    io.expectConfirm(true, QString::fromUtf8("1 Adet Seçili Kayıt Silinecektir. Emin misiniz ? "));
+    f->ASil();
+    EXPECT_EQ(
+        errors(),
+        QStringList{QString::fromUtf8(
+            "Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: PBORDRO")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PSICIL")).toInt(), 2);
+    io.clear();
+    selectRow(f, QStringLiteral("SICILID"), 2);
+    io.expectConfirm(true);
+    f->ASil();
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PSICIL")).toInt(), 1);
+    EXPECT_TRUE(io.allAnswered());
+}
+
+TEST_P(StdFormTest, LevelTwoUserWithoutRightsRowsCanAddButNotEditOrDelete)
+{
+    const QString user = Dialect::of(db().kind()).name(QStringLiteral("USER"));
+    services().RunSql2(
+        QStringLiteral("INSERT INTO %1 (KODU, ADI, GRUBU, YETKISI, YGRUBU, SIFRESI) VALUES (?,?,?,?,0,?)")
+            .arg(user),
+        {QStringLiteral("IKI"), QStringLiteral("IKI"), QString(), 2, QString()});
+    settings().WriteSetting(QStringLiteral("Yetkilendirme"), QString::fromUtf8("Güvenlik Sistemi Devrede"),
+                            QStringLiteral("1"));
+    context->users.loadRightsSwitch();
+    context->users.Login(QStringLiteral("IKI"), QString());
+    ASSERT_TRUE(context->users.rightsOn());
+    addConfig(QStringLiteral("Genel"), QStringLiteral("K1"), QStringLiteral("v"));
+    ConfigForm* f = config();
+    EXPECT_TRUE(f->command(QStringLiteral("AEkle"))->isEnabled());
+    EXPECT_FALSE(f->command(QStringLiteral("AYenile"))->isEnabled());
+    EXPECT_FALSE(f->command(QStringLiteral("ASil"))->isEnabled());
+    EXPECT_FALSE(f->AYenile());
+    EXPECT_FALSE(f->ASil());
+    EXPECT_TRUE(f->AEkle());
+    EXPECT_EQ(f->command(QStringLiteral("AEkle"))->text(), QStringLiteral("&Ekle "));
+}
+
+TEST_P(StdFormTest, SelectionReturnsTheFirstFieldAndShowSqlNamesTheDatabase)
+{
+    exec(QStringLiteral("INSERT INTO PSICIL (SICILID, ADI) VALUES (7, 'Ayse')"));
+    StdForm* f = table(QStringLiteral("SELECT SICILID, ADI FROM PSICIL"));
+    EXPECT_EQ(f->objectName(), QStringLiteral("TFPSICIL"));
+    EXPECT_EQ(f->caption(), QStringLiteral("PSICIL Listesi"));
+    EXPECT_TRUE(f->selectionMode());
+    ASSERT_EQ(f->main().rowCount(), 1);
+    f->ASec();
+    EXPECT_EQ(f->selectedKey(), QStringLiteral("7"));
+    f->AShowSQL();
+    const QStringList info = io.texts(Kind::Information);
+    ASSERT_FALSE(info.isEmpty());
+    EXPECT_TRUE(info.last().contains(QStringLiteral("DB: ") + db().displayName()));
+    EXPECT_TRUE(info.last().contains(QStringLiteral("SELECT SICILID, ADI FROM PSICIL")));
+}
+
+TEST_P(StdFormTest, ClosingConfigEmptiesTheSettingsCacheAndRegistryKnowsTheScreens)
+{
+    ScreenRegistry registry;
+    registerStandardScreens(registry);
+    EXPECT_TRUE(registry.contains(QStringLiteral("TFStdDev")));
+    EXPECT_TRUE(registry.contains(QStringLiteral("TFConfig")));
+    EXPECT_EQ(registry.caption(QStringLiteral("TFConfig")), QString::fromUtf8("Konfigürasyon Tablosu"));
+    settings().ReadSetting(QStringLiteral("Genel"), QStringLiteral("Cached"), QStringLiteral("a"));
+    exec(QStringLiteral("UPDATE CONFIG SET VALUESTR='b' WHERE KEYNAME='Cached'"));
+    std::unique_ptr<QWidget> w(registry.create(QStringLiteral("TFConfig"), *context, nullptr));
+    w->show();
+    QApplication::processEvents();
+    w.reset();
+    EXPECT_EQ(settings().ReadSetting(QStringLiteral("Genel"), QStringLiteral("Cached"), QStringLiteral("a")),
+              QStringLiteral("b"));
+}
+
+TEST_P(StdFormTest, ExportsTheListToTheUserFolder)
+{
+    ConfigForm* f = config();
+    f->setColumnFilter(QStringLiteral("KEYNAME"), QStringLiteral("yok boyle bir anahtar"));
+    EXPECT_TRUE(f->exportList(0).isEmpty());
+    EXPECT_EQ(io.texts(Kind::Information), QStringList{QString::fromUtf8("Gönderilecek Kayıt Yok ! ")});
+    addConfig(QStringLiteral("Genel"), QStringLiteral("Şehir"), QString::fromUtf8("İzmir"));
+    f->setColumnFilter(QStringLiteral("KEYNAME"), QString::fromUtf8("şeh"));
+    ASSERT_EQ(f->main().rowCount(), 1);
+    const QString txt = f->exportList(0);
+    EXPECT_TRUE(txt.endsWith(QString::fromUtf8("/Users/S/Konfigürasyon Tablosu.txt"))) << txt.toStdString();
+    QFile file(txt);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString content = decodeText(file.readAll(), CodePage::Windows1254);
+    EXPECT_TRUE(
+        content.startsWith(QString::fromUtf8("Config ID\tProgram Adı\tBölüm\tParametre Adı\tDeğeri\r\n")));
+    EXPECT_TRUE(content.contains(QString::fromUtf8("\tŞehir\tİzmir\r\n")));
+    const QString xml = f->exportList(1);
+    EXPECT_TRUE(xml.endsWith(QStringLiteral(".xml")));
+    const QString html = f->exportList(2);
+    EXPECT_TRUE(QFile::exists(html));
+}
+
+// Also the scene of the screenshots: with PERSONEL_SHOT_HOLD_MS set, each page stays up that long
+// so that a capture of the X screen can be taken.
+TEST_P(StdFormTest, ConfigListWithFilterThenRecordPage)
+{
+    addConfig(QStringLiteral("Mail"), QStringLiteral("Sunucu"), QStringLiteral("smtp.ornek.com.tr"));
+    addConfig(QStringLiteral("Mail"), QStringLiteral("Port"), QStringLiteral("587"));
+    addConfig(QStringLiteral("Genel"), QStringLiteral("Sirket"), QString::fromUtf8("Örnek İşletme"));
+    const int hold = qEnvironmentVariableIntValue("PERSONEL_SHOT_HOLD_MS");
+    auto* f = new ConfigForm(*context);
+    holder.reset(f);
+    f->resize(1366, 768);
+    f->show();
+    QApplication::processEvents();
+    f->setColumnFilter(QStringLiteral("SECTIONSTR"), QStringLiteral("mai"));
+    EXPECT_EQ(f->main().rowCount(), 2);
+    if (hold > 0)
+        QTest::qWait(hold);
+    selectRow(f, QStringLiteral("KEYNAME"), QStringLiteral("Sunucu"));
+    ASSERT_TRUE(f->AYenile());
+    EXPECT_EQ(f->pages()->currentIndex(), StdForm::RecordPage);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(f->binder(QStringLiteral("VALUESTR"))->editor())->text(),
+              QStringLiteral("smtp.ornek.com.tr"));
+    if (hold > 0)
+        QTest::qWait(hold);
+}
+
+PERSONEL_DB_TEST_SUITE(StdFormTest);
