@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/PasswordChangeDialog.h"
 #include "core/Errors.h"
+#include "currency/Rates.h"
 #include "core/Folders.h"
 #include "schema/AllTables.h"
 #include "services/Environment.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
             env->start();
         }
 
+        Rates(*env->services).ensureLocalCurrency();
         AppContext context(*env, io);
         MainWindow window(context);
         window.loginHandler = [&] {

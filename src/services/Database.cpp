@@ -103,6 +103,9 @@ bool Database::setUpSqlite(QString* error)
             *error = QStringLiteral("SQLite işlevleri kurulamadı: ") + displayName();
         return false;
     }
+    // Keys between tables hold on the embedded database as they do on the server.
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     return true;
 }
 

@@ -1,0 +1,57 @@
+#include "Rates.h"
+#include "core/TurkishText.h"
+#include "services/Services.h"
+
+namespace personel {
+
+namespace {
+bool isRateColumn(const QString& c)
+{
+    return c == QStringLiteral("KUR1") || c == QStringLiteral("KUR2") || c == QStringLiteral("KUR3") ||
+           c == QStringLiteral("KUR4");
+}
+} // namespace
+
+QString Rates::rateColumn(const QString& requested)
+{
+    QString column = asciiUpper(requested.trimmed());
+    if (column.isEmpty())
+        column = QStringLiteral("KUR3");
+    else if (!column.startsWith(QStringLiteral("KUR")))
+        column = asciiUpper(m_services.settings()
+                                .ReadSetting(QStringLiteral("Sistem"), QStringLiteral("Standart Kur Tipi"), QStringLiteral("KUR3"))
+                                .trimmed());
+    // The name goes into the statement, so only the real rate columns are accepted.
+    return isRateColumn(column) ? column : QStringLiteral("KUR3");
+}
+
+std::optional<double> Rates::rateOn(const QString& code, const QString& column, const QDate& day)
+{
+    if (code.trimmed().isEmpty())
+        return std::nullopt;
+    SqlResult r = m_services.RunSqlW(
+        QStringLiteral("SELECT %1 AS SONUC FROM DOVIZISL WHERE TARIH = ? AND KODU = ?").arg(rateColumn(column)), {day, code});
+    if (!r.ok() || r.eof() || r.value(0).isNull())
+        return std::nullopt;
+    const double rate = r.value(0).toDouble();
+    if (rate == 0)
+        return std::nullopt;
+    return rate;
+}
+
+double Rates::RateOf(const QString& code, const QString& column, const QDate& day)
+{
+    return rateOn(code, column, day).value_or(1.0);
+}
+
+void Rates::ensureLocalCurrency()
+{
+    Services& s = m_services;
+    const QString local =
+        trUpper(s.settings().ReadSetting(QStringLiteral("TL"), QStringLiteral("TL Kodu"), QStringLiteral("TL")).trimmed());
+    // Failures here must not stop the start.
+    if (!s.RecordExistsQuiet(QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU = ?"), {local}))
+        s.RunSql(QStringLiteral("INSERT INTO DOVIZ (KODU, ADI) VALUES (?, ?)"), {local, QStringLiteral("TURK LIRASI")});
+}
+
+} // namespace personel
