@@ -125,7 +125,8 @@ DatabaseDialog::DatabaseDialog(Environment& env, Users* users, Mode mode, QWidge
     for (QPushButton* b : findChildren<QPushButton*>())
         if (b != m_select)
             b->setAutoDefault(false);
-    (m_embedded->isChecked() ? static_cast<QWidget*>(m_files) : static_cast<QWidget*>(m_databases))->setFocus();
+    (m_embedded->isChecked() ? static_cast<QWidget*>(m_files) : static_cast<QWidget*>(m_databases))
+        ->setFocus();
     resize(560, 460);
 }
 

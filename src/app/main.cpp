@@ -5,8 +5,8 @@
 #include "app/MainWindow.h"
 #include "app/PasswordChangeDialog.h"
 #include "core/Errors.h"
-#include "currency/Rates.h"
 #include "core/Folders.h"
+#include "currency/Rates.h"
 #include "schema/AllTables.h"
 #include "services/Environment.h"
 
@@ -14,10 +14,10 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QTranslator>
 #include <QPainter>
 #include <QProgressBar>
 #include <QSplashScreen>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 using namespace personel;
@@ -36,7 +36,8 @@ QSplashScreen* showSplash()
         f.setPointSize(18);
         f.setBold(true);
         p.setFont(f);
-        p.drawText(QRect(0, 40, 480, 60), Qt::AlignCenter, QString::fromUtf8("Tarvona İnsan Kaynakları Yönetimi"));
+        p.drawText(QRect(0, 40, 480, 60), Qt::AlignCenter,
+                   QString::fromUtf8("Tarvona İnsan Kaynakları Yönetimi"));
         f.setPointSize(10);
         f.setBold(false);
         p.setFont(f);
@@ -68,20 +69,24 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addVersionOption();
-    QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder."), QStringLiteral("DIR"));
-    QCommandLineOption db(QStringLiteral("db"), QStringLiteral("Database: sqlite:PATH or postgresql://user@host:port/db."),
+    QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder."),
+                               QStringLiteral("DIR"));
+    QCommandLineOption db(QStringLiteral("db"),
+                          QStringLiteral("Database: sqlite:PATH or postgresql://user@host:port/db."),
                           QStringLiteral("URL"));
-    QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Program date."), QStringLiteral("YYYY-MM-DD"));
+    QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Program date."),
+                             QStringLiteral("YYYY-MM-DD"));
     parser.addOption(dataDir);
     parser.addOption(db);
     parser.addOption(today);
-    parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("Database file, or database name, server and login."));
+    parser.addPositionalArgument(QStringLiteral("database"),
+                                 QStringLiteral("Database file, or database name, server and login."));
     parser.process(app);
 
     // Qt's own texts (standard buttons) in Turkish where the translations are installed.
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTexts.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
     GuiUserIo io;
@@ -105,7 +110,8 @@ int main(int argc, char** argv)
             // Nothing usable configured: the database dialog (on a first start it offers the
             // embedded database in the data folder). Cancel ends the program at once.
             splash->hide();
-            DatabaseDialog dialog(*env, nullptr, firstStart ? DatabaseDialog::Mode::FirstStart : DatabaseDialog::Mode::Start);
+            DatabaseDialog dialog(
+                *env, nullptr, firstStart ? DatabaseDialog::Mode::FirstStart : DatabaseDialog::Mode::Start);
             if (dialog.exec() != QDialog::Accepted)
                 return 0;
         } else {
@@ -139,14 +145,16 @@ int main(int argc, char** argv)
             return 0;
         // Shift users only plan the weekly schedule.
         Services& s = context.services();
-        if (s.RecordExists(QStringLiteral("SELECT KODU FROM %1 WHERE SHIFTUSER = 1 AND KODU = ?").arg(s.dialect().name(QStringLiteral("USER"))),
+        if (s.RecordExists(QStringLiteral("SELECT KODU FROM %1 WHERE SHIFTUSER = 1 AND KODU = ?")
+                               .arg(s.dialect().name(QStringLiteral("USER"))),
                            {s.session().userCode}) ||
             s.session().userCode.contains(QStringLiteral("DEPT"))) {
             if (context.screens.contains(QStringLiteral("TFCalisma")))
                 window.OpenFormModal(QStringLiteral("TFCalisma"));
             else
-                s.ShowInfo(QString::fromUtf8("Shift kullanıcıları yalnızca Haftalık Çalışma Programları ekranını kullanır; "
-                                             "bu ekran bu kurulumda yok. Program kapanacak."));
+                s.ShowInfo(QString::fromUtf8(
+                    "Shift kullanıcıları yalnızca Haftalık Çalışma Programları ekranını kullanır; "
+                    "bu ekran bu kurulumda yok. Program kapanacak."));
             return 0;
         }
         window.afterLogin();

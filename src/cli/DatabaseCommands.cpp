@@ -1,8 +1,8 @@
 #include "Cli.h"
 #include "core/Errors.h"
 
-#include <QRegularExpression>
 #include "services/SchemaCatalogue.h"
+#include <QRegularExpression>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -28,7 +28,8 @@ int settingGet(Context& ctx, QStringList args)
         // Without a default a read only looks: storing an empty value would switch a setting off.
         const auto found = s.lookup(section, args[1]);
         if (!found)
-            throw AppError(QString::fromUtf8("Ayar bulunamadı: %1 / %2 (--default ile okunursa varsayılanıyla kaydedilir)")
+            throw AppError(QString::fromUtf8(
+                               "Ayar bulunamadı: %1 / %2 (--default ile okunursa varsayılanıyla kaydedilir)")
                                .arg(section, args[1]));
         value = *found;
     }

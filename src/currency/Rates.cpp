@@ -19,7 +19,8 @@ QString Rates::rateColumn(const QString& requested)
         column = QStringLiteral("KUR3");
     else if (!column.startsWith(QStringLiteral("KUR")))
         column = asciiUpper(m_services.settings()
-                                .ReadSetting(QStringLiteral("Sistem"), QStringLiteral("Standart Kur Tipi"), QStringLiteral("KUR3"))
+                                .ReadSetting(QStringLiteral("Sistem"), QStringLiteral("Standart Kur Tipi"),
+                                             QStringLiteral("KUR3"))
                                 .trimmed());
     // The name goes into the statement, so only the real rate columns are accepted.
     return isRateColumn(column) ? column : QStringLiteral("KUR3");
@@ -29,8 +30,10 @@ std::optional<double> Rates::rateOn(const QString& code, const QString& column, 
 {
     if (code.trimmed().isEmpty())
         return std::nullopt;
-    SqlResult r = m_services.RunSqlW(
-        QStringLiteral("SELECT %1 AS SONUC FROM DOVIZISL WHERE TARIH = ? AND KODU = ?").arg(rateColumn(column)), {day, code});
+    SqlResult r =
+        m_services.RunSqlW(QStringLiteral("SELECT %1 AS SONUC FROM DOVIZISL WHERE TARIH = ? AND KODU = ?")
+                               .arg(rateColumn(column)),
+                           {day, code});
     if (!r.ok() || r.eof() || r.value(0).isNull())
         return std::nullopt;
     const double rate = r.value(0).toDouble();
@@ -48,10 +51,13 @@ void Rates::ensureLocalCurrency()
 {
     Services& s = m_services;
     const QString local =
-        trUpper(s.settings().ReadSetting(QStringLiteral("TL"), QStringLiteral("TL Kodu"), QStringLiteral("TL")).trimmed());
+        trUpper(s.settings()
+                    .ReadSetting(QStringLiteral("TL"), QStringLiteral("TL Kodu"), QStringLiteral("TL"))
+                    .trimmed());
     // Failures here must not stop the start.
     if (!s.RecordExistsQuiet(QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU = ?"), {local}))
-        s.RunSql(QStringLiteral("INSERT INTO DOVIZ (KODU, ADI) VALUES (?, ?)"), {local, QStringLiteral("TURK LIRASI")});
+        s.RunSql(QStringLiteral("INSERT INTO DOVIZ (KODU, ADI) VALUES (?, ?)"),
+                 {local, QStringLiteral("TURK LIRASI")});
 }
 
 } // namespace personel

@@ -10,21 +10,25 @@ namespace personel {
 QList<ActivePeriod::Company> ActivePeriod::companies()
 {
     QList<Company> out;
-    SqlResult r = m_services.RunSqlW(QStringLiteral("SELECT FIRMAID, KISAADI, UNVAN FROM PFIRMA ORDER BY FIRMAID"));
+    SqlResult r =
+        m_services.RunSqlW(QStringLiteral("SELECT FIRMAID, KISAADI, UNVAN FROM PFIRMA ORDER BY FIRMAID"));
     for (; r.ok() && !r.eof(); r.next())
         out.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toString()});
     return out;
 }
 
-void ActivePeriod::ApplyActivePeriod(std::optional<int> month, std::optional<int> year, std::optional<int> company)
+void ActivePeriod::ApplyActivePeriod(std::optional<int> month, std::optional<int> year,
+                                     std::optional<int> company)
 {
     Services& s = m_services;
     Session& session = s.session();
-    SqlResult stored = s.RunSqlW(QStringLiteral("SELECT DONEMAY, DONEMYIL, FIRMAID FROM DONEM WHERE USERK = ?"), {session.userCode});
+    SqlResult stored = s.RunSqlW(
+        QStringLiteral("SELECT DONEMAY, DONEMYIL, FIRMAID FROM DONEM WHERE USERK = ?"), {session.userCode});
     if (!stored.ok()) {
         // A table that cannot be read is repaired and read again.
         SchemaUpgrade(s).RepairTable(QStringLiteral("DONEM"));
-        stored = s.RunSqlW(QStringLiteral("SELECT DONEMAY, DONEMYIL, FIRMAID FROM DONEM WHERE USERK = ?"), {session.userCode});
+        stored = s.RunSqlW(QStringLiteral("SELECT DONEMAY, DONEMYIL, FIRMAID FROM DONEM WHERE USERK = ?"),
+                           {session.userCode});
     }
     const bool hasRow = stored.ok() && !stored.eof();
     const int storedMonth = hasRow ? stored.value(0).toInt() : 0;
@@ -63,7 +67,9 @@ void ActivePeriod::readLock()
                          .toInt(&ok);
     session.lockYear = ok ? year : 2000;
     const int month =
-        st.ReadSetting(QStringLiteral("Bordro"), lockMonthKey(session.activeCompany), QStringLiteral("0")).trimmed().toInt(&ok);
+        st.ReadSetting(QStringLiteral("Bordro"), lockMonthKey(session.activeCompany), QStringLiteral("0"))
+            .trimmed()
+            .toInt(&ok);
     session.lockMonth = ok ? month : 0;
 }
 
@@ -73,36 +79,37 @@ bool ActivePeriod::isLocked(int year, int month) const
     return year < s.lockYear || (year == s.lockYear && month <= s.lockMonth);
 }
 
-bool ActivePeriod::lockPayrolls(Users& users)
+bool ActivePeriod::writeLock(Users& users, int month, const QString& question, const QString& done)
 {
     Services& s = m_services;
-    if (!users.AskPassword(QStringLiteral("Bordro Kilitleme Sifresi")))
-        return false;
-    if (!s.AskConfirm(QString::fromUtf8("Bu işlem İle Çalışılan Firmada Aktif Dönem ve Öncesine Ait Tüm Bordrolar "
-                                        "Kilitlenecektir.Emin misiniz? ")))
+    if (!users.AskPassword(QStringLiteral("Bordro Kilitleme Sifresi")) || !s.AskConfirm(question))
         return false;
     const Session& session = s.session();
-    s.settings().WriteSetting(QStringLiteral("Bordro"), lockYearKey(session.activeCompany), QString::number(session.activeYear));
-    s.settings().WriteSetting(QStringLiteral("Bordro"), lockMonthKey(session.activeCompany), QString::number(session.activeMonth));
+    s.settings().WriteSetting(QStringLiteral("Bordro"), lockYearKey(session.activeCompany),
+                              QString::number(session.activeYear));
+    s.settings().WriteSetting(QStringLiteral("Bordro"), lockMonthKey(session.activeCompany),
+                              QString::number(month));
     readLock();
-    s.ShowInfo(QString::fromUtf8("Seçili Firma Bordroları Aktif Döneme Göre Kilitlendi.."));
+    s.ShowInfo(done);
     return true;
+}
+
+bool ActivePeriod::lockPayrolls(Users& users)
+{
+    return writeLock(
+        users, m_services.session().activeMonth,
+        QString::fromUtf8("Bu işlem İle Çalışılan Firmada Aktif Dönem ve Öncesine Ait Tüm Bordrolar "
+                          "Kilitlenecektir.Emin misiniz? "),
+        QString::fromUtf8("Seçili Firma Bordroları Aktif Döneme Göre Kilitlendi.."));
 }
 
 bool ActivePeriod::unlockPayrolls(Users& users)
 {
-    Services& s = m_services;
-    if (!users.AskPassword(QStringLiteral("Bordro Kilitleme Sifresi")))
-        return false;
-    if (!s.AskConfirm(QString::fromUtf8("Bu işlem İle Çalışılan Firmada Aktif Dönem ve Öncesine Ait Tüm Bordro Kilitleri "
-                                        "İptal Edilecektir.Emin misiniz? ")))
-        return false;
-    const Session& session = s.session();
-    s.settings().WriteSetting(QStringLiteral("Bordro"), lockYearKey(session.activeCompany), QString::number(session.activeYear));
-    s.settings().WriteSetting(QStringLiteral("Bordro"), lockMonthKey(session.activeCompany), QStringLiteral("0"));
-    readLock();
-    s.ShowInfo(QString::fromUtf8("Seçili Firma Bordroları Aktif Hale Getirildi."));
-    return true;
+    return writeLock(
+        users, 0,
+        QString::fromUtf8("Bu işlem İle Çalışılan Firmada Aktif Dönem ve Öncesine Ait Tüm Bordro Kilitleri "
+                          "İptal Edilecektir.Emin misiniz? "),
+        QString::fromUtf8("Seçili Firma Bordroları Aktif Hale Getirildi."));
 }
 
 } // namespace personel

@@ -39,10 +39,17 @@ public:
 
     QList<Company> companies();
 
-    static QString lockYearKey(int company) { return QString::number(company) + QStringLiteral(" Bordro Kilit Yili"); }
-    static QString lockMonthKey(int company) { return QString::number(company) + QStringLiteral(" Bordro Kilit Ayi"); }
+    static QString lockYearKey(int company)
+    {
+        return QString::number(company) + QStringLiteral(" Bordro Kilit Yili");
+    }
+    static QString lockMonthKey(int company)
+    {
+        return QString::number(company) + QStringLiteral(" Bordro Kilit Ayi");
+    }
 
 private:
+    bool writeLock(Users& users, int month, const QString& question, const QString& done);
     Services& m_services;
 };
 

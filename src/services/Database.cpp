@@ -2,6 +2,7 @@
 #include "SqliteFunctions.h"
 #include "core/Errors.h"
 
+#include <QAtomicInt>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QTimeZone>
@@ -216,41 +217,60 @@ bool Database::isConnectionLost(const QSqlError& error)
     return false;
 }
 
-bool Database::createServerDatabase(const ConnectionParams& params, QString* error)
+bool Database::withMaintenanceConnection(const ConnectionParams& server, int timeoutSeconds,
+                                         const std::function<bool(QSqlDatabase&, QString*)>& work,
+                                         QString* error)
 {
-    const QString name = QStringLiteral("personel-maintenance");
+    static QAtomicInt serial;
+    const QString name = QStringLiteral("personel-maintenance-%1").arg(serial.fetchAndAddRelaxed(1));
     bool ok = false;
+    QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(params.host);
-        db.setPort(params.port);
-        db.setUserName(params.user);
-        db.setPassword(params.password);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.user);
+        db.setPassword(server.password);
         db.setDatabaseName(QStringLiteral("postgres"));
-        db.setConnectOptions(params.options);
-        if (!db.open()) {
-            if (error)
-                *error = errorText(db.lastError());
-        } else {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-            q.addBindValue(params.database);
-            if (q.exec() && q.next()) {
-                ok = true;
-            } else {
-                QString quoted = params.database;
-                quoted.replace(u'"', QStringLiteral("\"\""));
-                ok = q.exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8' "
-                                           "LOCALE_PROVIDER icu ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8'")
-                                .arg(quoted));
-                if (!ok && error)
-                    *error = errorText(q.lastError());
-            }
-        }
+        QStringList options;
+        if (!server.options.isEmpty())
+            options << server.options;
+        // A wrong server name must not hold the user for minutes.
+        if (timeoutSeconds > 0)
+            options << QStringLiteral("connect_timeout=%1").arg(timeoutSeconds);
+        db.setConnectOptions(options.join(u';'));
+        if (!db.open())
+            failure = errorText(db.lastError());
+        else
+            ok = work(db, &failure);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    if (!ok && error)
+        *error = failure;
     return ok;
+}
+
+bool Database::createServerDatabase(const ConnectionParams& params, QString* error)
+{
+    return withMaintenanceConnection(
+        params, 0,
+        [&](QSqlDatabase& db, QString* failure) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+            q.addBindValue(params.database);
+            if (q.exec() && q.next())
+                return true;
+            QString quoted = params.database;
+            quoted.replace(u'"', QStringLiteral("\"\""));
+            if (q.exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8' "
+                                      "LOCALE_PROVIDER icu ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8'")
+                           .arg(quoted)))
+                return true;
+            *failure = errorText(q.lastError());
+            return false;
+        },
+        error);
 }
 
 bool Database::transaction()

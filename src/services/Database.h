@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <functional>
 
 namespace personel {
 
@@ -47,6 +48,11 @@ public:
     // Creates a missing PostgreSQL database (Turkish ICU locale) through the server's maintenance
     // database with the same login. True when the database exists afterwards.
     static bool createServerDatabase(const ConnectionParams& params, QString* error);
+    // Runs work on a short-lived connection to the server's maintenance database "postgres" with the
+    // given login. False with the reason when the connection or the work failed.
+    static bool withMaintenanceConnection(const ConnectionParams& server, int timeoutSeconds,
+                                          const std::function<bool(QSqlDatabase&, QString*)>& work,
+                                          QString* error);
 
     // The value as it must be bound: dates as ISO text on SQLite (never Qt's "T" form).
     QVariant bindValue(const QVariant& value) const;

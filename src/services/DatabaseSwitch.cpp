@@ -14,38 +14,22 @@ namespace personel {
 
 QStringList listServerDatabases(const ConnectionParams& server, QString* error, int timeoutSeconds)
 {
-    static QAtomicInt serial;
-    const QString name = QStringLiteral("personel-dblist-%1").arg(serial.fetchAndAddRelaxed(1));
     QStringList names;
     QString failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(server.host);
-        db.setPort(server.port);
-        db.setUserName(server.user);
-        db.setPassword(server.password);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        QStringList options;
-        if (!server.options.isEmpty())
-            options << server.options;
-        // A wrong server name must not hold the dialog for minutes.
-        options << QStringLiteral("connect_timeout=%1").arg(qMax(1, timeoutSeconds));
-        db.setConnectOptions(options.join(u';'));
-        if (!db.open()) {
-            failure = Database::errorText(db.lastError());
-        } else {
+    Database::withMaintenanceConnection(
+        server, qMax(1, timeoutSeconds),
+        [&](QSqlDatabase& db, QString* why) {
             QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate AND "
-                                      "datname <> 'postgres' ORDER BY datname LIMIT 1000"))) {
-                while (q.next())
-                    names << q.value(0).toString();
-            } else {
-                failure = Database::errorText(q.lastError());
+            if (!q.exec(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate AND "
+                                       "datname <> 'postgres' ORDER BY datname LIMIT 1000"))) {
+                *why = Database::errorText(q.lastError());
+                return false;
             }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+            while (q.next())
+                names << q.value(0).toString();
+            return true;
+        },
+        &failure);
     if (error)
         *error = failure;
     return names;

@@ -47,9 +47,11 @@ Environment::Environment(const StartOptions& o, UserIo& io)
     services = std::make_unique<Services>(*db, folders, io, clock);
     // SQLite's locking cannot be trusted over a network share: one workstation per file.
     if (choice.params.kind == DbKind::Sqlite && isNetworkFileSystem(choice.params.path))
-        io.warning(QString::fromUtf8("Veritabanı dosyası bir ağ paylaşımında: %1\n"
-                                     "Yerel veritabanı paylaşılamaz; birden çok iş istasyonu için sunucu veritabanı kullanınız.")
-                       .arg(choice.params.path));
+        io.warning(
+            QString::fromUtf8(
+                "Veritabanı dosyası bir ağ paylaşımında: %1\n"
+                "Yerel veritabanı paylaşılamaz; birden çok iş istasyonu için sunucu veritabanı kullanınız.")
+                .arg(choice.params.path));
 }
 
 Environment::~Environment()

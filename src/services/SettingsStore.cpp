@@ -65,7 +65,8 @@ QString SettingsStore::read(const QString& section, const QString& key, const QS
     return result;
 }
 
-std::optional<QString> SettingsStore::lookup(const QString& section, const QString& key, const QString& program)
+std::optional<QString> SettingsStore::lookup(const QString& section, const QString& key,
+                                             const QString& program)
 {
     Database& db = m_services.db();
     QSqlQuery q = db.newQuery();

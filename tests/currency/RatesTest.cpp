@@ -1,5 +1,5 @@
-#include "ServicesFixture.h"
 #include "currency/Rates.h"
+#include "ServicesFixture.h"
 #include "services/SchemaCatalogue.h"
 
 using namespace personel;
@@ -12,8 +12,10 @@ protected:
     {
         ServicesTest::SetUp();
         ensureTables(db(), {QStringLiteral("DOVIZ"), QStringLiteral("DOVIZISL")});
-        exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH, KODU, KUR1, KUR2, KUR3, KUR4) VALUES ('2012-03-31', 'USD', 1.7, 1.8, 1.75, 1.76)"));
-        exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH, KODU, KUR1, KUR2, KUR3, KUR4) VALUES ('2012-03-31', 'GBP', 0, 0, 0, 0)"));
+        exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH, KODU, KUR1, KUR2, KUR3, KUR4) VALUES "
+                            "('2012-03-31', 'USD', 1.7, 1.8, 1.75, 1.76)"));
+        exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH, KODU, KUR1, KUR2, KUR3, KUR4) VALUES "
+                            "('2012-03-31', 'GBP', 0, 0, 0, 0)"));
     }
 };
 
@@ -29,20 +31,24 @@ TEST_P(RatesTest, RateOfReadsTheNamedColumnAndFallsBackToOne)
         double rate;
     };
     const Case cases[] = {
-        {"USD", "KUR1", day, 1.7},  {"USD", "", day, 1.75},      {"USD", "kur2", day, 1.8},
-        {"", "KUR1", day, 1.0},     {"EUR", "KUR1", day, 1.0},   {"USD", "KUR1", day.addDays(1), 1.0},
+        {"USD", "KUR1", day, 1.7}, {"USD", "", day, 1.75},    {"USD", "kur2", day, 1.8},
+        {"", "KUR1", day, 1.0},    {"EUR", "KUR1", day, 1.0}, {"USD", "KUR1", day.addDays(1), 1.0},
         {"GBP", "KUR3", day, 1.0}, // a stored zero is no rate
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rates.RateOf(QString::fromUtf8(c.code), QString::fromUtf8(c.column), c.day), c.rate) << c.code << c.column;
+        EXPECT_EQ(rates.RateOf(QString::fromUtf8(c.code), QString::fromUtf8(c.column), c.day), c.rate)
+            << c.code << c.column;
 
     // A name that is no rate column reads the standard rate type; a bad setting cannot reach the SQL.
-    settings().WriteSetting(QStringLiteral("Sistem"), QStringLiteral("Standart Kur Tipi"), QStringLiteral("KUR4"));
+    settings().WriteSetting(QStringLiteral("Sistem"), QStringLiteral("Standart Kur Tipi"),
+                            QStringLiteral("KUR4"));
     EXPECT_EQ(rates.RateOf(QStringLiteral("USD"), QStringLiteral("ABC"), day), 1.76);
-    settings().WriteSetting(QStringLiteral("Sistem"), QStringLiteral("Standart Kur Tipi"), QStringLiteral("KUR1; DROP TABLE DOVIZ"));
+    settings().WriteSetting(QStringLiteral("Sistem"), QStringLiteral("Standart Kur Tipi"),
+                            QStringLiteral("KUR1; DROP TABLE DOVIZ"));
     EXPECT_EQ(rates.rateColumn(QStringLiteral("ABC")), QStringLiteral("KUR3"));
     EXPECT_EQ(rates.RateOf(QStringLiteral("USD"), QStringLiteral("ABC"), day), 1.75);
-    EXPECT_EQ(rates.RateOf(QStringLiteral("USD'; --"), QStringLiteral("KUR1"), day), 1.0) << "codes are bound";
+    EXPECT_EQ(rates.RateOf(QStringLiteral("USD'; --"), QStringLiteral("KUR1"), day), 1.0)
+        << "codes are bound";
 
     EXPECT_FALSE(rates.rateOn(QStringLiteral("GBP"), QStringLiteral("KUR3"), day).has_value());
     EXPECT_EQ(rates.rateOn(QStringLiteral("USD"), QStringLiteral("KUR3"), day), 1.75);
@@ -55,7 +61,8 @@ TEST_P(RatesTest, LocalCurrencyIsAddedOnce)
     rates.ensureLocalCurrency();
     rates.ensureLocalCurrency();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZ WHERE KODU = 'TL'")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU = 'TL'")).toString(), QStringLiteral("TURK LIRASI"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU = 'TL'")).toString(),
+              QStringLiteral("TURK LIRASI"));
 }
 
 PERSONEL_DB_TEST_SUITE(RatesTest);
