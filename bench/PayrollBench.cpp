@@ -45,7 +45,7 @@ void run(Database& db, const QString& sql, const QVariantList& values = {})
 void insertMany(Database& db, const QString& table, const QStringList& columns,
                 const QList<QVariantList>& rows)
 {
-    const int chunk = 200;
+    const int chunk = 20; // SQLite looks bound names up linearly: long lists cost quadratically
     const QString marks = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
     for (qsizetype at = 0; at < rows.size(); at += chunk) {
         const qsizetype n = std::min<qsizetype>(chunk, rows.size() - at);

@@ -98,7 +98,10 @@ int calculate(Context& ctx, QStringList args)
                          synopsis);
 
     PayrollRepository repo(ctx.services());
-    const BatchResult r = repo.calculateMonth(*company, period->year, period->month, type);
+    // Without initialisation there is no fresh day count: the stored SSKGUN stays, as on F3.
+    CalculateOptions options;
+    options.recalculation = true;
+    const BatchResult r = repo.calculateMonth(*company, period->year, period->month, type, options);
     for (const QString& w : r.warnings)
         ctx.io.warning(w);
     for (const BatchFailure& f : r.failures)

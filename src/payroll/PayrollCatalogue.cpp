@@ -178,4 +178,22 @@ void checkParametersBeforeSave(Services& services, const Row& row)
                "Ediniz.."));
 }
 
+QString checkFloor(Services& services, int company, double floor)
+{
+    if (floor == 0)
+        throw AppError(u8("SSK Taban Ücreti 0 Olamaz!"));
+    SqlResult r =
+        services.RunSql2(QStringLiteral("SELECT ADI, SOYADI FROM PSICIL WHERE FIRMA = ? AND CALISIYOR = 1 "
+                                        "AND ISTENAYRILIS IS NULL AND UCRETTIPI = 'BRUT' AND UCRET < ? "
+                                        "ORDER BY SICILNO"),
+                         {company, floor});
+    QStringList lines;
+    for (; !r.eof(); r.next())
+        lines.append(QStringLiteral("- ") + r.value(0).toString() + u' ' + r.value(1).toString());
+    if (lines.isEmpty())
+        return {};
+    return u8("Aylık Brüt Ücreti SSK Tabanının Altında ") + QString::number(lines.size()) +
+           u8(" Personel Var!") + u'?' + u'\n' + lines.join(u'\n');
+}
+
 } // namespace personel::payroll

@@ -30,4 +30,9 @@ QString missingParametersMessage(int month);
 // that encloses it) is refused.
 void checkParametersBeforeSave(Services& services, const Row& row);
 
+// The check when a parameter row's SSKTABAN is changed: a floor of 0 is refused (AppError); otherwise
+// the information text listing the company's working gross-paid employees whose card wage is below
+// the floor, empty when there are none.
+QString checkFloor(Services& services, int company, double floor);
+
 } // namespace personel::payroll

@@ -213,6 +213,7 @@ struct PayrollEngine::Calc
     // Day sums of the last earnings step: work time other than paid leave, and paid leave.
     double workDays = 0;
     double leaveDays = 0;
+    double leaveUnemploymentBase = 0;
 
     double v(const char* c) const { return p.num(QString::fromLatin1(c)); }
     void set(const char* c, double x) { p.set(QString::fromLatin1(c), x); }
@@ -414,6 +415,7 @@ struct PayrollEngine::Calc
         set("GVMATRAH", work.g + eg + leave.g);
         workDays = work.n;
         leaveDays = leave.n;
+        leaveUnemploymentBase = leave.i;
     }
 
     // Social-security base above the ceiling, carried over two months
@@ -451,8 +453,10 @@ struct PayrollEngine::Calc
             set("IKIAYONCDVRKUL", fromTwo);
             set("BIRAYONCDVRKUL", fromOne);
             set("ARTMATRAH", 0);
-            set("SSKMATRAH", n + fromTwo + fromOne);
-            set("ISSMATRAH", n + fromTwo + fromOne);
+            // The paid-leave base stays in both bases: N leaves it out, and dropping it would lower
+            // the premiums of every month with paid leave.
+            set("SSKMATRAH", n + fromTwo + fromOne + v("SSKMATRAHUIZN"));
+            set("ISSMATRAH", n + fromTwo + fromOne + leaveUnemploymentBase);
         }
     }
 
@@ -527,7 +531,8 @@ struct PayrollEngine::Calc
         // First pass, then the base days it found, then the pass again with them
         pass();
         set("SSKESASGUN", workDays + leaveDays);
-        if (!in.recalculation)
+        // A recalculation keeps the stored count; a row that never had one still gets it.
+        if (!in.recalculation || p.isNull(QStringLiteral("SSKGUN")))
             set("SSKGUN", in.monthDayCount);
         pass();
 

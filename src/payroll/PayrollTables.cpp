@@ -282,14 +282,22 @@ void registerPayrollRowTables(SchemaCatalogue& c)
                     real("KKTCSAKATLIKINDIRIMI"),
                     real("KKTCVERGIMATRAHI"),
                 },
-                {"BORDROID"}, {}, {{"FK_PBORDRO_PSICIL", {"SICILID"}, "PSICIL", {"SICILID"}}}));
+                {"BORDROID"},
+                // a person's payrolls and a company's month are what every screen and batch reads
+                {{"IX_PBORDRO_SICIL", {"SICILID", "YIL", "AY"}, false},
+                 {"IX_PBORDRO_FIRMA", {"PFIRMAID", "YIL", "AY"}, false}},
+                {{"FK_PBORDRO_PSICIL", {"SICILID"}, "PSICIL", {"SICILID"}}}));
 
-    c.add(table("PBORDROMESAI", {identity("PBORDROMESAI"), integer("BORDROID"), integer("MESAIID"),
-                                 real("GUN"), real("SAAT"), real("RGUN")}));
+    c.add(table("PBORDROMESAI",
+                {identity("PBORDROMESAI"), integer("BORDROID"), integer("MESAIID"), real("GUN"), real("SAAT"),
+                 real("RGUN")},
+                {}, {{"IX_PBORDROMESAI_BORDRO", {"BORDROID"}, false}}));
 
     // TUTAR is the gross; net-paid items are grossed up into it from NETTUTAR.
-    c.add(table("PBORDROEKLER", {identity("PBORDROEKID"), integer("BORDROID"), integer("EKID"), real("TUTAR"),
-                                 real("NETTUTAR")}));
+    c.add(table(
+        "PBORDROEKLER",
+        {identity("PBORDROEKID"), integer("BORDROID"), integer("EKID"), real("TUTAR"), real("NETTUTAR")}, {},
+        {{"IX_PBORDROEKLER_BORDRO", {"BORDROID"}, false}}));
 }
 
 } // namespace

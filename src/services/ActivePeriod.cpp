@@ -85,13 +85,21 @@ bool ActivePeriod::writeLock(Users& users, int month, const QString& question, c
     if (!users.AskPassword(QStringLiteral("Bordro Kilitleme Sifresi")) || !s.AskConfirm(question))
         return false;
     const Session& session = s.session();
-    s.settings().WriteSetting(QStringLiteral("Bordro"), lockYearKey(session.activeCompany),
-                              QString::number(session.activeYear));
-    s.settings().WriteSetting(QStringLiteral("Bordro"), lockMonthKey(session.activeCompany),
-                              QString::number(month));
+    bool written = false;
+    {
+        // Year and month change together or not at all: half a lock would lock the wrong months.
+        Transaction t(s.db());
+        written = s.settings().WriteSetting(QStringLiteral("Bordro"), lockYearKey(session.activeCompany),
+                                            QString::number(session.activeYear)) &&
+                  s.settings().WriteSetting(QStringLiteral("Bordro"), lockMonthKey(session.activeCompany),
+                                            QString::number(month)) &&
+                  t.commit();
+    }
+    s.settings().ClearSettingCache();
     readLock();
-    s.ShowInfo(done);
-    return true;
+    if (written)
+        s.ShowInfo(done);
+    return written;
 }
 
 bool ActivePeriod::lockPayrolls(Users& users)

@@ -290,6 +290,10 @@ bool coerce(const TDDSet::Field& f, const QVariant& in, QVariant* out)
         if (!in.canConvert<QString>())
             return false;
         *out = in.toString();
+        // Too long for its column: refused on both databases alike instead of stored whole on one
+        // and failing on the other.
+        if (f.type != FieldType::Memo && f.length > 0 && out->toString().size() > f.length)
+            return false;
         return true;
     case FieldType::DateTime:
         *out = dateValue(in);

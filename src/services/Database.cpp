@@ -290,7 +290,14 @@ bool Database::commit()
         return false;
     if (--m_transactionDepth > 0)
         return true;
-    return QSqlDatabase::database(m_name, false).commit();
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (db.commit())
+        return true;
+    // A commit that did not go through (SQLite busy) would leave the transaction open and swallow
+    // every later write: give it up.
+    db.rollback();
+    m_pgTimeout = -1;
+    return false;
 }
 
 bool Database::rollback()
@@ -298,6 +305,8 @@ bool Database::rollback()
     if (m_transactionDepth == 0)
         return false;
     m_transactionDepth = 0;
+    // A time-out set inside the transaction is undone with it on PostgreSQL.
+    m_pgTimeout = -1;
     return QSqlDatabase::database(m_name, false).rollback();
 }
 

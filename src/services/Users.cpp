@@ -296,6 +296,7 @@ bool Users::levelAllows(int level, Right right)
     case Right::List:
         return level > 0;
     case Right::Edit:
+    case Right::Select: // the select right that opens a screen on a record goes with editing
         return level > 2;
     case Right::Delete:
         return level > 3;

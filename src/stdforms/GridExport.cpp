@@ -1,11 +1,14 @@
 #include "GridExport.h"
 
 #include "core/CodePage.h"
+#include "core/Errors.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
 
 #include <QDir>
+#include <QFile>
 #include <QXmlStreamWriter>
+#include <xlsxwriter.h>
 
 namespace personel::gridexport {
 
@@ -72,7 +75,60 @@ QByteArray htmlOf(const Table& t, const QString& caption)
     return h.toUtf8();
 }
 
+// The sheet is written beside the target and renamed when complete.
+void writeXlsx(const Table& t, const QString& path)
+{
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    const QByteArray name = QFile::encodeName(partial);
+    lxw_workbook* book = workbook_new(name.constData());
+    if (!book)
+        throw AppError(path);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    for (int c = 0; c < t.headers.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), t.headers[c].toUtf8().constData(), bold);
+    for (int r = 0; r < t.rows.size(); ++r)
+        for (int c = 0; c < t.rows[r].size(); ++c) {
+            const QString& v = t.rows[r][c];
+            bool number = false;
+            const double d = v.toDouble(&number);
+            // Codes with leading zeros stay text.
+            if (number && !(v.size() > 1 && v.startsWith(u'0') && !v.startsWith(QStringLiteral("0."))))
+                worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), d, nullptr);
+            else if (!v.isEmpty())
+                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), v.toUtf8().constData(),
+                                       nullptr);
+        }
+    if (workbook_close(book) != LXW_NO_ERROR) {
+        QFile::remove(partial);
+        throw AppError(path);
+    }
+    QFile::remove(path);
+    if (!QFile::rename(partial, path))
+        throw AppError(path);
+}
+
 } // namespace
+
+QString printableHtml(const Table& t, const QString& caption)
+{
+    QString h = QStringLiteral("<html><body><p style=\"font-family: Arial; font-size: 14pt;\">") +
+                caption.toHtmlEscaped() +
+                QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
+                               "style=\"font-size: 8pt;\"><tr>");
+    for (const QString& header : t.headers)
+        h += QStringLiteral("<th>") + header.toHtmlEscaped() + QStringLiteral("</th>");
+    h += QStringLiteral("</tr>");
+    for (const QStringList& row : t.rows) {
+        h += QStringLiteral("<tr>");
+        for (const QString& v : row)
+            h += QStringLiteral("<td>") + v.toHtmlEscaped() + QStringLiteral("</td>");
+        h += QStringLiteral("</tr>");
+    }
+    return h + QStringLiteral("</table></body></html>");
+}
 
 QString exportTable(Services& services, const Table& table, const QString& caption, Format format)
 {
@@ -98,6 +154,11 @@ QString exportTable(Services& services, const Table& table, const QString& capti
     case Format::Html: {
         const QString path = base + QStringLiteral(".html");
         writeFileAtomically(path, htmlOf(table, caption));
+        return path;
+    }
+    case Format::Xlsx: {
+        const QString path = base + QStringLiteral(".xlsx");
+        writeXlsx(table, path);
         return path;
     }
     }

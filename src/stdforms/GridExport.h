@@ -11,7 +11,7 @@ class TDDSet;
 // The list grid written to the user's folder ("Users/<user code>/<caption>.<ext>").
 namespace gridexport {
 
-enum class Format { Text, Xml, Html };
+enum class Format { Text, Xml, Html, Xlsx };
 
 struct Table
 {
@@ -27,6 +27,9 @@ QString userFolder(Services& services);
 // Writes the file and returns its path; empty (after "Gönderilecek Kayıt Yok ! ") when there is
 // nothing to send. Throws AppError when the file cannot be written.
 QString exportTable(Services& services, const Table& table, const QString& caption, Format format);
+
+// The list as an HTML document with the caption as its title (Arial 14), for printing.
+QString printableHtml(const Table& table, const QString& caption);
 
 } // namespace gridexport
 } // namespace personel

@@ -12,18 +12,26 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -138,6 +146,8 @@ void StdForm::setCaption(const QString& caption)
 
 QString StdForm::formName() const
 {
+    if (!m_preparedName.isEmpty())
+        return m_preparedName;
     const QString n = objectName();
     return n.startsWith(u'T') ? n.mid(1) : n;
 }
@@ -327,9 +337,19 @@ void StdForm::buildCommands()
             AEkle();
     });
     on("ATextGonder", [this] { exportList(int(gridexport::Format::Text)); });
+    on("AExceleGonder", [this] { exportList(int(gridexport::Format::Xlsx)); });
     on("AXMLGonder", [this] { exportList(int(gridexport::Format::Xml)); });
     on("AHTMLGonder", [this] { exportList(int(gridexport::Format::Html)); });
-    for (const char* name : {"ATextGonder", "AXMLGonder", "AHTMLGonder"})
+    on("AFormTasKaydet", [this] { AFormTasKaydet(); });
+    on("AListele", [this] { AListele(); });
+    on("AKolonTasSifirla", [this] { AKolonTasSifirla(); });
+    on("AFormSil", [this] { AFormSil(); });
+    on("btnFormBoyutlariniKaydet", [this] { btnFormBoyutlariniKaydet(); });
+    on("AZorunlu", [this] { AZorunlu(); });
+    for (const char* name :
+         {"AFormTasKaydet", "AKolonTasSifirla", "AZorunlu", "AFormSil", "btnFormBoyutlariniKaydet"})
+        m_grid->addAction(m_commands.value(QString::fromLatin1(name)));
+    for (const char* name : {"AListele", "AExceleGonder", "ATextGonder", "AXMLGonder", "AHTMLGonder"})
         m_grid->addAction(m_commands.value(QString::fromLatin1(name)));
     m_commands.value(QStringLiteral("AShowSQL"))->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     addAction(m_commands.value(QStringLiteral("AShowSQL")));
@@ -339,17 +359,9 @@ void StdForm::buildCommands()
          {"AGor", "AKayitGecmisi", "ATumunuSec", "ATumBirak", "AOtoKolonGenis", "AEkranaSig"})
         m_grid->addAction(m_commands.value(QString::fromLatin1(name)));
     // Commands whose machinery is not part of this form yet stay visible but unavailable.
-    for (const char* name : {"AYazdir",          "AListele",
-                             "AYetkiler",        "ARaporlama",
-                             "AExceleGonder",    "AFormTasKaydet",
-                             "AKolonTasSifirla", "AFormTasAc",
-                             "AZorunlu",         "AFormDizayn",
-                             "AFormSil",         "ACopyClip",
-                             "AGruplama",        "AAltBilgi",
-                             "AGrupAltBilgi",    "AGFilitre",
-                             "AEnglish",         "ATurkish",
-                             "AGerman",          "ARussian",
-                             "ADilTablo",        "btnFormBoyutlariniKaydet"})
+    for (const char* name : {"AYazdir", "AYetkiler", "ARaporlama", "AFormTasAc", "AFormDizayn", "ACopyClip",
+                             "AGruplama", "AAltBilgi", "AGrupAltBilgi", "AGFilitre", "AEnglish", "ATurkish",
+                             "AGerman", "ARussian", "ADilTablo"})
         m_commands.value(QString::fromLatin1(name))->setEnabled(false);
 }
 
@@ -358,6 +370,8 @@ void StdForm::ensureReady()
     if (m_ready)
         return;
     m_ready = true;
+    if (!m_preparedName.isEmpty())
+        setObjectName(m_preparedName);
     if (m_caption.isEmpty())
         setCaption(windowTitle());
     Services& s = services();
@@ -386,7 +400,9 @@ void StdForm::ensureReady()
     if (!m_design.detayTablo.isEmpty()) {
         m_detail->eTableName = m_design.detayTablo;
     }
+    m_app.users.RecordFormName(m_caption);
     RefreshList();
+    AlanlariOku();
     buildGroupTabs();
     buildRecordPage();
     applyLabels();
@@ -399,8 +415,8 @@ void StdForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     ensureReady();
-    QWidget* w = window();
-    if (w != this && m_filteredWindow != w) {
+    QWidget* w = container();
+    if (w && w != this && m_filteredWindow != w) {
         if (m_filteredWindow)
             m_filteredWindow->removeEventFilter(this);
         m_filteredWindow = w;
@@ -452,13 +468,26 @@ bool StdForm::queryClose()
     return true;
 }
 
+QWidget* StdForm::container() const
+{
+    // A dialog or a sub-window of the main window's window bar; never the main window itself.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<QDialog*>(w) || qobject_cast<QMdiSubWindow*>(w))
+            return w;
+        if (w->isWindow())
+            return nullptr;
+    }
+    return isWindow() ? const_cast<StdForm*>(this) : nullptr;
+}
+
 void StdForm::closeScreen(int result)
 {
     m_closing = true;
-    if (auto* dialog = qobject_cast<QDialog*>(window()); dialog && dialog != static_cast<QWidget*>(this))
+    QWidget* w = container();
+    if (auto* dialog = qobject_cast<QDialog*>(w))
         dialog->done(result);
-    else
-        window()->close();
+    else if (w)
+        w->close();
     m_closing = false;
 }
 
@@ -543,9 +572,9 @@ void StdForm::applyRights()
     if (users.rightsOn())
         m_rights = users.ApplyRights(services().session().rightsCode, m_caption);
     const std::pair<const char*, bool> map[] = {
-        {"AEkle", m_rights.add},     {"btnKaydetYeni", m_rights.add},   {"AYenile", m_rights.edit},
-        {"ASil", m_rights.remove},   {"ASec", m_rights.select},         {"ACogalt", m_rights.duplicate},
-        {"ADetay", m_rights.detail}, {"AKayitGecmisi", m_rights.select}};
+        {"AEkle", m_rights.add},     {"btnKaydetYeni", m_rights.add},    {"AYenile", m_rights.edit},
+        {"ASil", m_rights.remove},   {"ASec", m_rights.select},          {"ACogalt", m_rights.duplicate},
+        {"ADetay", m_rights.detail}, {"AKayitGecmisi", m_rights.select}, {"AListele", m_rights.report}};
     for (const auto& [name, allowed] : map)
         m_commands.value(QString::fromLatin1(name))->setEnabled(allowed);
 }
@@ -1063,6 +1092,142 @@ void StdForm::AShowSQL()
     services().ShowInfo(text);
 }
 
+void StdForm::AFormTasKaydet()
+{
+    Services& s = services();
+    try {
+        if (s.settings().ReadSetting(QStringLiteral("Genel"), u8("Form Tasarımını Kaydet Şifreli"),
+                                     QStringLiteral("0")) == QStringLiteral("1"))
+            m_app.users.requireAdministrator();
+        QSettings file(stdform::layoutFilePath(s, formName()), QSettings::IniFormat);
+        file.setValue(QStringLiteral("DBG/State"), m_grid->horizontalHeader()->saveState().toBase64());
+        file.setValue(QStringLiteral("DBD/State"), m_detailGrid->horizontalHeader()->saveState().toBase64());
+        file.sync();
+    } catch (const AppError& e) {
+        s.ShowError(e.message());
+    }
+}
+
+void StdForm::AlanlariOku()
+{
+    const QString path = stdform::layoutFilePath(services(), formName());
+    if (!QFile::exists(path))
+        return;
+    QSettings file(path, QSettings::IniFormat);
+    const QByteArray grid = QByteArray::fromBase64(file.value(QStringLiteral("DBG/State")).toByteArray());
+    if (!grid.isEmpty())
+        m_grid->horizontalHeader()->restoreState(grid);
+    const QByteArray detail = QByteArray::fromBase64(file.value(QStringLiteral("DBD/State")).toByteArray());
+    if (!detail.isEmpty())
+        m_detailGrid->horizontalHeader()->restoreState(detail);
+}
+
+void StdForm::AKolonTasSifirla()
+{
+    QFile::remove(stdform::layoutFilePath(services(), formName()));
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) {
+        header->moveSection(header->visualIndex(i), i);
+        header->showSection(i);
+        header->resizeSection(i, header->defaultSectionSize());
+    }
+    AlanlariOku();
+}
+
+void StdForm::AFormSil()
+{
+    Services& s = services();
+    if (!s.AskConfirm(u8("Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?")))
+        return;
+    try {
+        stdform::deleteDesign(s, formName());
+        if (s.AskConfirm(u8("Kolon Tasarımları da Silinsin mi ?")))
+            QFile::remove(stdform::layoutFilePath(s, formName()));
+    } catch (const AppError& e) {
+        s.ShowError(e.message());
+    }
+    s.ShowInfo(u8("Lütfen Formu Kapatıp Tekrar Açınız"));
+}
+
+void StdForm::btnFormBoyutlariniKaydet()
+{
+    Services& s = services();
+    if (!s.AskConfirm(u8("Form Boyutları Değiştirilecektir; Emin misiniz ?")))
+        return;
+    try {
+        QWidget* w = container() ? container() : this;
+        stdform::storeWindowSize(s, formName(), w->width(), w->height());
+    } catch (const AppError& e) {
+        s.ShowError(e.message());
+    }
+}
+
+void StdForm::AZorunlu()
+{
+    Services& s = services();
+    if (s.session().level < 5) {
+        s.ShowInfo(u8("Yetki Seviyesi 5 ten küçük olduğu için yapılamaz."));
+        return;
+    }
+    if (!m_main->isOpen())
+        return;
+    QDialog dialog(this);
+    dialog.setWindowTitle(u8("Zorunlu Alanları Seç"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    const QStringList current = m_design.zorunluAlan.split(u',', Qt::SkipEmptyParts);
+    for (const TDDSet::Field& f : m_main->fields()) {
+        auto* item = new QListWidgetItem(fieldLabel(f.name), list);
+        item->setData(Qt::UserRole, f.name);
+        item->setCheckState(current.contains(f.name, Qt::CaseInsensitive) ? Qt::Checked : Qt::Unchecked);
+    }
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QStringList chosen;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            chosen << list->item(i)->data(Qt::UserRole).toString();
+    try {
+        m_design.zorunluAlan = stdform::storeRequiredFields(s, formName(), chosen);
+    } catch (const AppError& e) {
+        s.ShowError(e.message());
+    }
+}
+
+bool StdForm::printList(QPrinter& printer)
+{
+    const bool detail = currentPage() == DetailPage;
+    TDDSet& ds = detail ? *m_detail : *m_main;
+    QStringList headers;
+    for (int c = 0; c < ds.fieldCount(); ++c)
+        headers << (detail ? ds.field(c).name : fieldLabel(ds.field(c).name));
+    const gridexport::Table table = gridexport::fromDataset(ds, headers);
+    if (table.rows.isEmpty()) {
+        services().ShowInfo(u8("Gönderilecek Kayıt Yok ! "));
+        return false;
+    }
+    QTextDocument document;
+    document.setHtml(gridexport::printableHtml(table, m_caption));
+    document.print(&printer);
+    return true;
+}
+
+void StdForm::AListele()
+{
+    if (!m_rights.report)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printList(*p); });
+    preview.exec();
+}
+
 QString StdForm::exportList(int format)
 {
     const bool detail = currentPage() == DetailPage;
@@ -1087,11 +1252,21 @@ void StdForm::ADetay()
 {
     if (!m_rights.detail)
         return;
-    if (!m_design.detayTablo.isEmpty() && !m_design.detayKey.isEmpty() && !m_design.masterKey.isEmpty() &&
-        m_main->isOpen() && m_main->currentRow() >= 0) {
+    syncCurrentFromGrid();
+    if (!m_design.detayTablo.isEmpty()) {
+        // Reopened on every visit so that it follows the current master row.
         m_detail->close();
-        m_detail->eFilter = m_design.detayKey + QStringLiteral(" = ") +
-                            Dialect::quoteText(m_main->fieldText(m_design.masterKey));
+        m_detail->eTableName = m_design.detayTablo;
+        const int master = m_main->isOpen() ? m_main->fieldIndex(m_design.masterKey) : -1;
+        if (master < 0 || m_main->currentRow() < 0) {
+            m_detail->eFilter = QStringLiteral("1=0");
+        } else {
+            const QVariant v = m_main->fieldValue(master);
+            const QString literal = m_main->field(master).isNumeric() && !v.isNull()
+                                        ? Dialect::numberLiteral(v.toDouble())
+                                        : Dialect::quoteText(v.toString());
+            m_detail->eFilter = m_design.detayKey + QStringLiteral(" = ") + literal;
+        }
     }
     RecordShow(DetailPage);
 }

@@ -15,6 +15,7 @@
 class QAction;
 class QFormLayout;
 class QLabel;
+class QPrinter;
 class QStackedWidget;
 class QTableView;
 class QTabBar;
@@ -52,6 +53,8 @@ public:
     QString caption() const { return m_caption; }
     // The FORMLAR key; defaults to the object name without its leading "T".
     QString formName() const;
+    // The name a bare form takes when shown, whatever its opener's registry called it.
+    void setPreparedName(const QString& name) { m_preparedName = name; }
     // A record-page editor for a column; the label also captions the grid column.
     void addField(const QString& field, const QString& label = {});
     void setFieldLabel(const QString& field, const QString& label);
@@ -116,7 +119,16 @@ public:
     void AShowSQL();
     // Writes the grid of the current page to the user folder; returns the path (empty: nothing).
     QString exportList(int format);
+    // Prints the grid of the current page as a list; false when there was nothing to print.
+    bool printList(QPrinter& printer);
+    void AListele();
     void ADetay();
+    void AFormTasKaydet();
+    void AKolonTasSifirla();
+    void AlanlariOku();
+    void AFormSil();
+    void btnFormBoyutlariniKaydet();
+    void AZorunlu();
     void RecordShow(int page);
     void RecordNoShow();
     // Sorts on the server by the grid column; a second call on the same column turns it around.
@@ -155,6 +167,7 @@ private:
     void updateStatus();
     void updateTitle();
     void closeScreen(int result);
+    QWidget* container() const;
     void buildGroupTabs();
     void showDateBar();
     gridfilter::ColumnKind kindOf(int column) const;
@@ -183,6 +196,7 @@ private:
     QStringList m_declaredFields;
     QHash<QString, QString> m_labels;
     QString m_caption;
+    QString m_preparedName;
     QString m_fixedFilter;
     QString m_selectedKey;
     QList<QPair<QString, bool>> m_sort;

@@ -8,6 +8,7 @@
 #include "services/SettingsStore.h"
 
 #include <QDate>
+#include <QDir>
 #include <QRegularExpression>
 
 namespace personel::stdform {
@@ -224,6 +225,40 @@ QString recordCounter(const TDDSet& dataset)
     if (dataset.state() == TDDSet::State::Insert)
         return QStringLiteral("%1 / %2").arg(count).arg(count); // the new row is already counted
     return QStringLiteral("%1 / %2").arg(dataset.currentRow() + 1).arg(count);
+}
+
+QString layoutFilePath(Services& services, const QString& formName)
+{
+    QString folder = services.ProgramFolder(QStringLiteral("Tnm"));
+    if (services.settings().ReadSetting(QStringLiteral("Formlar"),
+                                        QStringLiteral("Kolon Dizaynlari Kullaniciya Gore Degissin"),
+                                        QStringLiteral("1")) == QStringLiteral("1"))
+        folder = QDir(folder).filePath(services.session().userCode);
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(formName + QStringLiteral("2.tnm"));
+}
+
+QString storeRequiredFields(Services& services, const QString& formName, const QStringList& columns)
+{
+    QString list;
+    for (const QString& c : columns)
+        list += c + u',';
+    services.RunSql2(QStringLiteral("UPDATE FORMLAR SET ZORUNLUALAN=") + quoted(list) +
+                     QStringLiteral(" WHERE FORMADI=") + quoted(formName));
+    return list;
+}
+
+void storeWindowSize(Services& services, const QString& formName, int width, int height)
+{
+    services.RunSql2(QStringLiteral("UPDATE FORMLAR SET WIDTH = ") + QString::number(width) +
+                     QStringLiteral(",HEIGHT = ") + QString::number(height) +
+                     QStringLiteral(" WHERE FORMADI=") + quoted(formName));
+}
+
+void deleteDesign(Services& services, const QString& formName)
+{
+    services.RunSqlW(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") + quoted(formName));
+    services.RunSqlW(QStringLiteral("DELETE FROM FORMLAR WHERE FORMADI=") + quoted(formName));
 }
 
 QStringList groupTabCaptions(Services& services, const FormDesign& design)

@@ -75,6 +75,15 @@ QString fillTitleTokens(const QString& title, const TDDSet& dataset);
 // "%s / %s" of the current row and the row count; a new unsaved row shows count + 1 twice.
 QString recordCounter(const TDDSet& dataset);
 
+// The column layout file of a screen: "Tnm" under the program folder, per user unless setting
+// Formlar / "Kolon Dizaynlari Kullaniciya Gore Degissin" is "0"; the name + "2.tnm".
+QString layoutFilePath(Services& services, const QString& formName);
+// ZORUNLUALAN of the screen: the columns, each followed by ",".
+QString storeRequiredFields(Services& services, const QString& formName, const QStringList& columns);
+void storeWindowSize(Services& services, const QString& formName, int width, int height);
+// Deletes the screen's stored design rows.
+void deleteDesign(Services& services, const QString& formName);
+
 // The group tab captions: "&0 HEPSI" and then the rows of TABSQL ("&1 value", ...) or the lines
 // of TABS.
 QStringList groupTabCaptions(Services& services, const FormDesign& design);

@@ -23,6 +23,7 @@ StdForm* createTableForm(AppContext& app, const QString& tableOrSelect, const QS
     auto* form = new StdForm(app, parent);
     const QString table = tableOfStatement(tableOrSelect);
     form->setObjectName(QStringLiteral("TF") + table);
+    form->setPreparedName(QStringLiteral("F") + table);
     if (isQueryStatement(tableOrSelect.trimmed())) {
         form->main().setSql(tableOrSelect.trimmed());
         form->main().eNotClrCT = true;

@@ -233,6 +233,20 @@ TEST_P(PayrollDb, ParameterLookupAndOverlapCheck)
         31);
 }
 
+TEST_P(PayrollDb, FloorCheckListsWorkingGrossPaidEmployeesBelowIt)
+{
+    insertCard(1, {{"UCRET", 9000.0}, {"CALISIYOR", 1}, {"ADI", "AYŞE"}});
+    insertCard(2, {{"UCRET", 9500.0}, {"CALISIYOR", 1}, {"ADI", "ALİ"}});
+    insertCard(3, {{"UCRET", 8000.0}, {"CALISIYOR", 1}, {"UCRETTIPI", "NET"}});
+    insertCard(4, {{"UCRET", 8000.0}, {"CALISIYOR", 0}});
+    insertCard(5, {{"UCRET", 8000.0}, {"CALISIYOR", 1}, {"ISTENAYRILIS", QDate(2024, 1, 31)}});
+    insertCard(6, {{"UCRET", 12000.0}, {"CALISIYOR", 1}});
+    EXPECT_EQ(checkFloor(services(), 1, 10000),
+              u8("Aylık Brüt Ücreti SSK Tabanının Altında 2 Personel Var!?\n- AYŞE YILMAZ\n- ALİ YILMAZ"));
+    EXPECT_EQ(checkFloor(services(), 1, 5000), QString());
+    EXPECT_THROW(checkFloor(services(), 1, 0), AppError);
+}
+
 TEST_P(PayrollDb, FullMonthGrossPaidWorkedByHand)
 {
     insertStandardParameters();
@@ -472,7 +486,8 @@ TEST_P(PayrollDb, CommandLine)
     EXPECT_TRUE(
         r.err.contains(u8("13 (3 AHMET YILMAZ): Bu Bordro Tipi İçin 3 Aya Ait Parametreler Bulunamamıştır")))
         << r.err.toStdString();
-    EXPECT_EQ(stored(11).num(QStringLiteral("SSKGUN")), 30) << "a batch counts the month afresh";
+    EXPECT_EQ(stored(11).num(QStringLiteral("SSKGUN")), 12) << "the batch keeps the stored day count";
+    EXPECT_EQ(stored(12).num(QStringLiteral("SSKGUN")), 30) << "a row without one gets the month's";
 
     exec(QStringLiteral("UPDATE PBORDRO SET SSKGUN = 12, NETUCRET = NULL WHERE BORDROID = 11"));
     r = cli({QStringLiteral("payroll"), QStringLiteral("calculate"), QStringLiteral("--id"),

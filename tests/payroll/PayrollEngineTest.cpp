@@ -421,7 +421,7 @@ TEST(PayrollCardItems, TakenForValidMonthsAndProrated)
     }
 }
 
-TEST(PayrollHooks, RulesReplaceTheTurkishSteps)
+TEST(PayrollHooks, RulesReplaceTheTurkishOnes)
 {
     struct Monthly : PayrollRules
     {
@@ -495,5 +495,84 @@ TEST(PayrollKktc, PersonalAllowancesFifthBracketAndNoAllowance)
         const PayrollOutput twice = engine.calculate(again);
         EXPECT_MONEY(num(twice, "KKTCCOCUKINDIRIMI"), num(out, "KKTCCOCUKINDIRIMI"));
         EXPECT_MONEY(num(twice, "GVMATRAH"), num(out, "GVMATRAH"));
+    }
+}
+
+TEST(PayrollDays, DayCountOfTheMonthUnlessRecalculated)
+{
+    struct Case
+    {
+        bool recalculation;
+        QVariant stored;
+        double expected;
+    };
+    for (const Case& c : {Case{false, 12.0, 17}, Case{true, 12.0, 12}, Case{true, QVariant(), 17}}) {
+        PayrollInput in = standardInput();
+        in.monthDayCount = 17;
+        in.recalculation = c.recalculation;
+        in.payroll.set(QStringLiteral("SSKGUN"), c.stored);
+        EXPECT_EQ(run(in).payroll.num(QStringLiteral("SSKGUN")), c.expected) << c.recalculation;
+    }
+}
+
+TEST(PayrollWage, MonthlyGrossByWageStatus)
+{
+    struct Case
+    {
+        const char* status;
+        double wage;
+        int newWageMarker;
+        double gross;
+    };
+    for (const Case& c :
+         {Case{"AY", 20000, 0, 20000}, Case{"GUN", 700, 0, 21000}, Case{"SAAT", 100, 0, 22500},
+          Case{"X", 20000, 0, 12345}, // an unknown status keeps the stored gross
+          Case{"AY", 20000, 1, 25000}, Case{"AY", 20000, 99999, 25000}}) {
+        PayrollInput in = standardInput();
+        in.payroll.set(QStringLiteral("UCRETSTATU"), QString::fromLatin1(c.status));
+        in.payroll.set(QStringLiteral("UCRET"), c.wage);
+        in.payroll.set(QStringLiteral("GRUCRET"), 25000.0);
+        in.payroll.set(QStringLiteral("AYLIKBRUT"), 12345.0);
+        in.newWageMarker = c.newWageMarker;
+        const PayrollOutput out = run(in);
+        SCOPED_TRACE(c.status);
+        EXPECT_MONEY(num(out, "AYLIKBRUT"), c.gross);
+        EXPECT_MONEY(num(out, "GUNLUKBRUT"), c.gross / 30);
+        EXPECT_MONEY(num(out, "MKAZANC"), c.gross);
+        EXPECT_EQ(out.payroll.isNull(QStringLiteral("GNETODENEN")), c.newWageMarker != 99999);
+        if (c.newWageMarker == 99999) {
+            EXPECT_MONEY(num(out, "GNETODENEN"), num(out, "NETODENEN"));
+        }
+    }
+}
+
+TEST(PayrollLeave, PaidLeaveKeepsItsOwnBaseAndMayBeValuedAtTheCeiling)
+{
+    struct Case
+    {
+        double ceiling;
+        bool atCeiling;
+        double mkazanc, uizn, sskMatrah, sskMatrahN;
+    };
+    for (const Case& c :
+         {Case{75000, false, 20000, 4000, 20000, 16000}, Case{75000, true, 20000, 4000, 20000, 16000},
+          Case{15000, true, 19000, 3000, 15000, 12000}}) {
+        PayrollInput in = standardInput();
+        in.param.set(QStringLiteral("SSKTAVAN"), c.ceiling);
+        in.workRows = {WorkRow{1, Normal, 20, 0, 20}, WorkRow{2, Hafta, 4, 0, 4},
+                       WorkRow{3, UcretliIzin, 6, 0, 6}};
+        PayrollSettings st;
+        st.leaveAtCeiling = c.atCeiling;
+        const PayrollOutput out = run(in, st);
+        SCOPED_TRACE(c.ceiling + c.atCeiling);
+        EXPECT_MONEY(num(out, "UIGUN"), 6);
+        EXPECT_MONEY(num(out, "SSKESASGUN"), 30);
+        EXPECT_MONEY(num(out, "MKAZANC"), c.mkazanc);
+        EXPECT_MONEY(num(out, "SSKMATRAHUIZN"), c.uizn);
+        EXPECT_MONEY(num(out, "SSKMATRAH"), c.sskMatrah);
+        EXPECT_MONEY(num(out, "SSKMATRAHN"), c.sskMatrahN);
+        EXPECT_MONEY(num(out, "SSKISCIUIZN"), c.uizn * 14 / 100);
+        EXPECT_MONEY(num(out, "SSKISVEUIZN"), c.uizn * 20.5 / 100);
+        EXPECT_MONEY(num(out, "SSKTOPLAM"), c.sskMatrahN * 34.5 / 100 + c.uizn * 34.5 / 100);
     }
 }

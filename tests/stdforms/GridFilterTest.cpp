@@ -1,7 +1,9 @@
 #include "stdforms/GridFilter.h"
 #include "services/Dialect.h"
+#include "stdforms/StdFormLogic.h"
 #include "stdforms/TableForm.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 using namespace personel;
@@ -69,6 +71,19 @@ TEST(GridFilter, GroupsAndOrder)
     g.items << a << b;
     EXPECT_EQ(toSql(g, Dialect::of(DbKind::Sqlite)), QStringLiteral("NOT ( (A = 1) OR  (B IS NOT NULL))"));
     EXPECT_EQ(orderText({{"A", false}, {"B", true}}), QStringLiteral("A,B DESC"));
+}
+
+TEST(GroupTabs, CaptionGivesTheValueAlone)
+{
+    const Dialect& d = Dialect::of(DbKind::Sqlite);
+    EXPECT_EQ(stdform::groupTabCondition("&2 Mail: e-posta ayarları", "SECTIONSTR", d),
+              QStringLiteral("SECTIONSTR='Mail'"));
+    EXPECT_EQ(stdform::groupTabCondition("&0 HEPSI", "SECTIONSTR", d), QString());
+    EXPECT_EQ(stdform::groupTabCondition("&3 ALL", "SECTIONSTR", d), QString());
+    EXPECT_EQ(stdform::groupTabCondition("&1 5:: bes", "DURUM", d), QStringLiteral("DURUM=5"));
+    EXPECT_EQ(stdform::groupTabCondition("&1 O'Neil", "ADI", d), QStringLiteral("ADI='O''Neil'"));
+    EXPECT_EQ(stdform::groupTabCondition("&1 01.02.2024", "TARIH", d),
+              QStringLiteral("TARIH=") + d.dateLiteral(QDate(2024, 2, 1)));
 }
 
 TEST(TableForm, TableOfStatement)

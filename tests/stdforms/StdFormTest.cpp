@@ -1,6 +1,7 @@
 #include "ServicesFixture.h"
 #include "app/AppContext.h"
 #include "app/GuiUserIo.h"
+#include "app/MainWindow.h"
 #include "core/CodePage.h"
 #include "services/DDSet.h"
 #include "services/SchemaUpgrade.h"
@@ -10,12 +11,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPrinter>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace personel;
 using namespace personel::test;
@@ -336,7 +346,8 @@ TEST_P(StdFormTest, SelectionReturnsTheFirstFieldAndShowSqlNamesTheDatabase)
 {
     exec(QStringLiteral("INSERT INTO PSICIL (SICILID, ADI) VALUES (7, 'Ayse')"));
     StdForm* f = table(QStringLiteral("SELECT SICILID, ADI FROM PSICIL"));
-    EXPECT_EQ(f->objectName(), QStringLiteral("TFPSICIL"));
+    EXPECT_EQ(f->objectName(), QStringLiteral("FPSICIL"));
+    EXPECT_EQ(f->formName(), QStringLiteral("FPSICIL"));
     EXPECT_EQ(f->caption(), QStringLiteral("PSICIL Listesi"));
     EXPECT_TRUE(f->selectionMode());
     ASSERT_EQ(f->main().rowCount(), 1);
@@ -387,6 +398,184 @@ TEST_P(StdFormTest, ExportsTheListToTheUserFolder)
     EXPECT_TRUE(xml.endsWith(QStringLiteral(".xml")));
     const QString html = f->exportList(2);
     EXPECT_TRUE(QFile::exists(html));
+    const QString xlsx = f->exportList(3);
+    EXPECT_TRUE(xlsx.endsWith(QStringLiteral(".xlsx")));
+    QFile sheet(xlsx);
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sheet.read(2) == "PK"); // a zip container
+    EXPECT_FALSE(QFile::exists(xlsx + QStringLiteral(".part")));
+}
+
+TEST_P(StdFormTest, GroupTabsFilterOnTheirValue)
+{
+    addConfig(QStringLiteral("Mail"), QStringLiteral("Sunucu"), QStringLiteral("x"));
+    addConfig(QStringLiteral("Genel"), QStringLiteral("Sunucu"), QStringLiteral("y"));
+    config();
+    holder.reset();
+    exec(QString::fromUtf8(
+        "UPDATE FORMLAR SET TABALAN='SECTIONSTR', TABS='&1 Genel\n&2 Mail: e-posta ayarları' "
+        "WHERE FORMADI='FConfig'"));
+    ConfigForm* f = config();
+    ASSERT_TRUE(f->groupTabs()->isVisible());
+    ASSERT_EQ(f->groupTabs()->count(), 3);
+    EXPECT_EQ(f->groupTabs()->tabText(0), QStringLiteral("&0 HEPSI"));
+    const int all = f->main().rowCount();
+    f->groupTabs()->setCurrentIndex(2);
+    ASSERT_EQ(f->main().rowCount(), 1);
+    EXPECT_EQ(f->main().fieldText(QStringLiteral("VALUESTR")), QStringLiteral("x"));
+    EXPECT_FALSE(f->main().sql().contains(QStringLiteral("LIMIT")));
+    f->groupTabs()->setCurrentIndex(0);
+    EXPECT_EQ(f->main().rowCount(), all);
+}
+
+TEST_P(StdFormTest, DateBarAndDateColumnFilter)
+{
+    const Dialect& d = Dialect::of(db().kind());
+    for (const QDate& day : {QDate(2024, 1, 31), QDate(2024, 2, 1), QDate(2024, 2, 29), QDate(2024, 3, 1)})
+        exec(QStringLiteral("INSERT INTO LOG (TARIH, SAAT, KAYITNO) VALUES (%1, '10:00', 'x')")
+                 .arg(d.dateLiteral(day)));
+    exec(
+        QStringLiteral("INSERT INTO FORMLAR (FORMADI, TARIHALANI, MAXKAYIT) VALUES ('FLOG', 'TARIH', 1000)"));
+    StdForm* f = table(QStringLiteral("LOG"));
+    EXPECT_EQ(f->main().rowCount(), 4);
+    f->firstDate()->setValue(QDate(2024, 2, 1));
+    f->lastDate()->setValue(QDate(2024, 2, 29));
+    f->command(QStringLiteral("AFilitre"))->trigger();
+    EXPECT_EQ(f->main().rowCount(), 2);
+    EXPECT_FALSE(f->main().sql().contains(QStringLiteral("LIMIT")));
+    f->firstDate()->clear();
+    f->setColumnFilter(QStringLiteral("TARIH"), QStringLiteral(">=01.03.2024"));
+    ASSERT_EQ(f->main().rowCount(), 1);
+    EXPECT_EQ(f->main().fieldValue(QStringLiteral("TARIH")).toDate(), QDate(2024, 3, 1));
+    f->setColumnFilter(QStringLiteral("TARIH"), QStringLiteral("31.01.2024..01.02.2024"));
+    EXPECT_EQ(f->main().rowCount(), 2);
+}
+
+TEST_P(StdFormTest, DetailPageFollowsTheMasterRowAndFillsTheTitle)
+{
+    exec(QStringLiteral("INSERT INTO PSICIL (SICILID, ADI) VALUES (1, 'Ayse')"));
+    exec(QStringLiteral("INSERT INTO PSICIL (SICILID, ADI) VALUES (2, 'Veli')"));
+    exec(QStringLiteral("INSERT INTO PBORDRO (BORDROID, SICILID) VALUES (10, 1)"));
+    exec(QStringLiteral("INSERT INTO PBORDRO (BORDROID, SICILID) VALUES (11, 1)"));
+    exec(QStringLiteral("INSERT INTO PBORDRO (BORDROID, SICILID) VALUES (12, 2)"));
+    exec(QStringLiteral(
+        "INSERT INTO FORMLAR (FORMADI, MAXKAYIT, LBASLIK, DBASLIK, DETAYTABLO, DETAYKEY, MASTERKEY) "
+        "VALUES ('FPSICIL', 1000, 'Sicil', 'Bordrolar :ADI :YOKALAN son', 'PBORDRO', 'SICILID', 'SICILID')"));
+    StdForm* f = table(QStringLiteral("PSICIL"));
+    selectRow(f, QStringLiteral("SICILID"), 1);
+    f->ADetay();
+    EXPECT_EQ(f->currentPage(), StdForm::DetailPage);
+    EXPECT_EQ(f->detail().rowCount(), 2);
+    EXPECT_EQ(f->titleLabel()->text(), QStringLiteral("Bordrolar Ayse  son"));
+    f->RecordShow(StdForm::ListPage);
+    selectRow(f, QStringLiteral("SICILID"), 2);
+    f->ADetay();
+    EXPECT_EQ(f->detail().rowCount(), 1);
+    EXPECT_EQ(f->titleLabel()->text(), QStringLiteral("Bordrolar Veli  son"));
+}
+
+TEST_P(StdFormTest, DesignCommands)
+{
+    ConfigForm* f = config();
+    io.expectConfirm(true, QString::fromUtf8("Form Boyutları Değiştirilecektir; Emin misiniz ?"));
+    f->resize(900, 500);
+    f->btnFormBoyutlariniKaydet();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WIDTH FROM FORMLAR WHERE FORMADI='FConfig'")).toInt(), 900);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT HEIGHT FROM FORMLAR WHERE FORMADI='FConfig'")).toInt(), 500);
+
+    // Column layout: stored per user, restored on the next show, removed by the reset.
+    f->grid()->horizontalHeader()->resizeSection(3, 333);
+    f->AFormTasKaydet();
+    const QString layout = stdform::layoutFilePath(services(), QStringLiteral("FConfig"));
+    EXPECT_TRUE(layout.endsWith(QStringLiteral("/Tnm/S/FConfig2.tnm"))) << layout.toStdString();
+    EXPECT_TRUE(QFile::exists(layout));
+    holder.reset();
+    f = config();
+    EXPECT_EQ(f->grid()->horizontalHeader()->sectionSize(3), 333);
+    f->AKolonTasSifirla();
+    EXPECT_FALSE(QFile::exists(layout));
+    EXPECT_NE(f->grid()->horizontalHeader()->sectionSize(3), 333);
+
+    f->AFormTasKaydet();
+    io.expectConfirm(true, QString::fromUtf8("Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?"));
+    io.expectConfirm(true, QString::fromUtf8("Kolon Tasarımları da Silinsin mi ?"));
+    f->AFormSil();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FORMLAR WHERE FORMADI='FConfig'")).toInt(), 0);
+    EXPECT_FALSE(QFile::exists(layout));
+    EXPECT_EQ(io.texts(Kind::Information).last(), QString::fromUtf8("Lütfen Formu Kapatıp Tekrar Açınız"));
+    EXPECT_TRUE(io.allAnswered());
+
+    services().session().level = 4;
+    f->AZorunlu();
+    EXPECT_EQ(io.texts(Kind::Information).last(),
+              QString::fromUtf8("Yetki Seviyesi 5 ten küçük olduğu için yapılamaz."));
+    EXPECT_EQ(stdform::storeRequiredFields(services(), QStringLiteral("FX"),
+                                           {QStringLiteral("A"), QStringLiteral("B")}),
+              QStringLiteral("A,B,"));
+}
+
+TEST_P(StdFormTest, OpenTableFormThroughTheMainWindowSelectsARecord)
+{
+    exec(QStringLiteral("INSERT INTO PSICIL (SICILID, ADI) VALUES (5, 'Ayse')"));
+    registerStandardScreens(context->screens);
+    MainWindow window(*context);
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* form = modal ? modal->findChild<StdForm*>() : nullptr;
+        if (!form)
+            return;
+        seen = form->objectName() + u'|' + form->caption() + u'|' + form->main().sql();
+        form->ASec();
+    });
+    const int result = window.OpenTableForm(QStringLiteral("PSICIL"), QStringLiteral("SICILID=5"));
+    EXPECT_EQ(result, StdForm::SelectResult);
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("FPSICIL|PSICIL Listesi|"))) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("SICILID=5")));
+}
+
+TEST_P(StdFormTest, ListPrintsToPdfAndKeysMoveBetweenPages)
+{
+    ConfigForm* f = config();
+    const QString pdf = QDir(env().folders.programFolder()).filePath(QStringLiteral("liste.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(f->printList(printer));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(4) == "%PDF");
+
+    ASSERT_TRUE(f->AGor());
+    EXPECT_EQ(f->currentPage(), StdForm::RecordPage);
+    QTest::keyClick(f, Qt::Key_Escape);
+    EXPECT_EQ(f->currentPage(), StdForm::ListPage);
+    // Ctrl+Insert on the record page saves and starts the next record.
+    ASSERT_TRUE(f->AEkle());
+    qobject_cast<QLineEdit*>(f->binder(QStringLiteral("KEYNAME"))->editor())->setText(QStringLiteral("Tus"));
+    const int before = configRows();
+    QTest::keyClick(f, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(configRows(), before + 1);
+    EXPECT_EQ(f->main().state(), TDDSet::State::Insert);
+    EXPECT_EQ(f->currentPage(), StdForm::RecordPage);
+}
+
+TEST_P(StdFormTest, EscapeInTheWindowBarClosesOnlyTheScreen)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto* f = new ConfigForm(*context);
+    QMdiSubWindow* sub = area->addSubWindow(f);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    main.show();
+    sub->show();
+    QApplication::processEvents();
+    QPointer<QMdiSubWindow> watch(sub);
+    QTest::keyClick(f, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(watch.isNull() || !watch->isVisible());
+    EXPECT_TRUE(main.isVisible());
 }
 
 // Also the scene of the screenshots: with PERSONEL_SHOT_HOLD_MS set, each page stays up that long
