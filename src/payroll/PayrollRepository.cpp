@@ -31,8 +31,20 @@ Row rowOf(const SqlResult& r)
 QList<Row> rowsOf(SqlResult r)
 {
     QList<Row> rows;
-    for (; !r.eof(); r.next())
-        rows.append(rowOf(r));
+    if (r.eof())
+        return rows;
+    // Names once per result, not once per row: a month reads tens of thousands of rows.
+    const QSqlRecord rec = r.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i).toUpper();
+    for (; !r.eof(); r.next()) {
+        QVariantHash values;
+        values.reserve(names.size());
+        for (int i = 0; i < names.size(); ++i)
+            values.insert(names[i], r.value(i));
+        rows.append(Row(values));
+    }
     return rows;
 }
 

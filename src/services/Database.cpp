@@ -67,8 +67,19 @@ bool Database::open(QString* error)
     return true;
 }
 
+bool Database::isReusableWrite(const QString& sql)
+{
+    // Only statements whose results nobody reads: a shared prepared query must not be re-run while
+    // a caller still walks its rows.
+    const QString head = sql.left(7).trimmed().toUpper();
+    return (head == QStringLiteral("INSERT") || head == QStringLiteral("UPDATE") ||
+            head == QStringLiteral("DELETE")) &&
+           !sql.contains(QStringLiteral("RETURNING"), Qt::CaseInsensitive);
+}
+
 void Database::close()
 {
+    m_prepared.clear();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::database(m_name, false).close();
     m_transactionDepth = 0;
@@ -173,6 +184,32 @@ bool Database::exec(QSqlQuery& query, const QString& sql, const QVariantList& va
     bool ok;
     if (values.isEmpty()) {
         ok = query.exec(sql);
+        // A changed table may no longer fit statements prepared before.
+        if (ok && !isQueryStatement(sql))
+            m_prepared.clear();
+    } else if (isReusableWrite(sql)) {
+        // Writes repeated row after row (a month's payrolls) are prepared once per connection.
+        auto it = m_prepared.find(sql);
+        if (it == m_prepared.end()) {
+            QSqlQuery prepared(QSqlDatabase::database(m_name, false));
+            ok = prepared.prepare(sql);
+            if (ok)
+                it = m_prepared.insert(sql, prepared);
+        } else {
+            ok = true;
+        }
+        if (ok) {
+            // The caller reads the outcome through a handle on the same prepared statement.
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            query = *it;
+            QT_WARNING_POP
+            for (int i = 0; i < values.size(); ++i)
+                query.bindValue(i, bindValue(values[i]));
+            ok = query.exec();
+            if (!ok)
+                m_prepared.erase(it);
+        }
     } else {
         ok = query.prepare(sql);
         if (ok) {

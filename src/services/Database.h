@@ -4,6 +4,7 @@
 #include "Dialect.h"
 #include "core/Clock.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -75,8 +76,11 @@ private:
     bool setUpPostgres(QString* error);
     void applyTimeout(int seconds);
 
+    static bool isReusableWrite(const QString& sql);
+
     ConnectionParams m_params;
     Clock& m_clock;
+    QHash<QString, QSqlQuery> m_prepared;
     QString m_name;
     int m_transactionDepth = 0;
     int m_pgTimeout = 0;
