@@ -67,8 +67,8 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
         if (m_sqlMonitor->isVisible()) {
             QTextCursor c(m_sqlMonitor->document());
             c.movePosition(QTextCursor::Start);
-            c.insertText(QStringLiteral("/* ") + line.section(QStringLiteral(" : "), 0, 0) + QStringLiteral(" */ ") +
-                         line.section(QStringLiteral(" : "), 1) + u'\n');
+            c.insertText(QStringLiteral("/* ") + line.section(QStringLiteral(" : "), 0, 0) +
+                         QStringLiteral(" */ ") + line.section(QStringLiteral(" : "), 1) + u'\n');
         }
     });
 
@@ -111,7 +111,8 @@ void MainWindow::buildTopPanel()
         m_year->addItem(QString::number(y), y);
     m_bdd = new QPushButton(u8("Aktif Firma ve &Dönem Seç"), panel);
     m_bdd->setObjectName(QStringLiteral("BDD"));
-    for (QWidget* w : {static_cast<QWidget*>(m_company), static_cast<QWidget*>(m_month), static_cast<QWidget*>(m_year)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_company), static_cast<QWidget*>(m_month), static_cast<QWidget*>(m_year)})
         w->setEnabled(false);
     row->addWidget(m_userLabel);
     row->addSpacing(12);
@@ -162,7 +163,8 @@ void MainWindow::buildToolBar()
         bool enabled;
     };
     const QList<Button> buttons = {
-        {"Ajanda", QStyle::SP_FileDialogDetailedView, [this] { OpenForm(QStringLiteral("TFAjandaG"), 0, false); },
+        {"Ajanda", QStyle::SP_FileDialogDetailedView,
+         [this] { OpenForm(QStringLiteral("TFAjandaG"), 0, false); },
          m_app.screens.contains(QStringLiteral("TFAjandaG"))},
         {"Firmalar", QStyle::SP_DirHomeIcon, [this] { OpenForm(QStringLiteral("TFPFirma"), 0, false); },
          m_app.screens.contains(QStringLiteral("TFPFirma"))},
@@ -190,7 +192,8 @@ void MainWindow::buildMenus()
     auto has = [&](const char* cls) { return screens.contains(u8(cls)); };
     auto screen = [this](const char* cls, bool window = false, std::function<QString()> filter = {}) {
         const QString c = u8(cls);
-        return std::function<void()>([this, c, window, filter] { OpenForm(c, 0, !window, filter ? filter() : QString()); });
+        return std::function<void()>(
+            [this, c, window, filter] { OpenForm(c, 0, !window, filter ? filter() : QString()); });
     };
     auto modal = [this](const char* cls) {
         const QString c = u8(cls);
@@ -213,39 +216,62 @@ void MainWindow::buildMenus()
 
     // "&Sistem"
     QMenu* sys = menu(nullptr, "&Sistem");
-    addCommand(sys, u8("&Sisteme Giriş"), [this] {
-        if (loginHandler && loginHandler())
+    addCommand(
+        sys, u8("&Sisteme Giriş"),
+        [this] {
+            if (loginHandler && loginHandler())
+                RefreshStatusLine();
+        },
+        true);
+    addCommand(
+        sys, u8("Sistemden Çıkış"),
+        [this] {
+            if (loginHandler && !loginHandler())
+                qApp->exit(0);
             RefreshStatusLine();
-    }, true);
-    addCommand(sys, u8("Sistemden Çıkış"), [this] {
-        if (loginHandler && !loginHandler())
-            qApp->exit(0);
-        RefreshStatusLine();
-    }, true, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    addCommand(sys, u8("Şifre Değiştir"), [this] {
-        if (passwordChangeHandler)
-            passwordChangeHandler();
-    }, true);
+        },
+        true, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    addCommand(
+        sys, u8("Şifre Değiştir"),
+        [this] {
+            if (passwordChangeHandler)
+                passwordChangeHandler();
+        },
+        true);
     addCommand(sys, u8("Rapor Hazırla"), screen("TFRaporTas"), has("TFRaporTas"));
     addCommand(sys, u8("Raporla"), nullptr, reports);
     addCommand(sys, u8("Editör"), screen("TFEditor", true), has("TFEditor"));
     QMenu* setup = menu(sys, "&Kuruluş");
     addCommand(setup, u8("Dosyaları  Yarat"), nullptr, false);
-    addCommand(setup, u8("Konfigürasyon Tablosu"), [this] {
-        if (m_app.users.AskSystemPassword())
-            OpenFormModal(QStringLiteral("TFConfig"));
-    }, has("TFConfig"));
-    addCommand(setup, u8("Database Yapısı Değiştir"), [this] {
-        if (databaseDialogHandler && databaseDialogHandler())
-            ApplyActivePeriod();
-    }, true);
+    addCommand(
+        setup, u8("Konfigürasyon Tablosu"),
+        [this] {
+            if (m_app.users.AskSystemPassword())
+                OpenFormModal(QStringLiteral("TFConfig"));
+        },
+        has("TFConfig"));
+    addCommand(
+        setup, u8("Database Yapısı Değiştir"),
+        [this] {
+            if (databaseDialogHandler && databaseDialogHandler())
+                ApplyActivePeriod();
+        },
+        true);
     addCommand(setup, u8("Geçici Şirket Seç"), nullptr, false, QKeySequence(Qt::Key_F12));
     addCommand(setup, u8("Kılavuz"), screen("TFKlavuz"), has("TFKlavuz"));
-    addCommand(setup, u8("Mail Ayarları"), nullptr, has("TFConfig"));
+    addCommand(
+        setup, u8("Mail Ayarları"),
+        [this] {
+            if (m_app.users.AskSystemPassword())
+                OpenForm(QStringLiteral("TFConfig"), 0, true, QStringLiteral("SECTIONSTR='Mail'"));
+        },
+        has("TFConfig"));
     addCommand(sys, u8("Kullanıcılar"), screen("TFUserDevP"), has("TFUserDevP"));
     addCommand(sys, u8("Kullanıcı Grupları"), screen("TFUserGrupDev"), has("TFUserGrupDev"));
     addCommand(sys, u8("Shift Kullanıcıları"), screen("TFShiftUsers"), has("TFShiftUsers"));
-    addCommand(sys, u8("SQL Mesaj Göster"), [this] { toggleSqlMonitor(); }, true, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addCommand(
+        sys, u8("SQL Mesaj Göster"), [this] { toggleSqlMonitor(); }, true,
+        QKeySequence(Qt::CTRL | Qt::Key_Q));
     addCommand(sys, u8("Mesaj"), screen("TFMesaj"), has("TFMesaj"));
     addCommand(sys, u8("E-Mail Formu"), screen("TFMail"), has("TFMail"));
     addCommand(sys, u8("Log"), screen("TFLog"), has("TFLog"));
@@ -254,37 +280,52 @@ void MainWindow::buildMenus()
     addCommand(service, u8("Versiyon Yükseltme"), nullptr, false);
     addCommand(service, u8("Eski Şirketten Veri Al"), nullptr, false);
     addCommand(service, u8("Eski Şirketten Devir"), nullptr, false);
-    addCommand(service, u8("Bordrolardaki Bilgileri SicilID ye Göre Guncelle"), [this] { repairPayrollCopies(); }, true);
+    addCommand(
+        service, u8("Bordrolardaki Bilgileri SicilID ye Göre Guncelle"), [this] { repairPayrollCopies(); },
+        true);
     addCommand(service, u8("Excelden Oku"), screen("TFStdExcelOku"), has("TFStdExcelOku"));
-    addCommand(service, u8("Aktif Dönem ve Öncesindeki Bordroları Kilitle"), [this] { lockPayrolls(); }, true);
-    addCommand(service, u8("Bordro Kilitlemesini İptal Et"), [this] { unlockPayrolls(); }, true);
+    addCommand(
+        service, u8("Aktif Dönem ve Öncesindeki Bordroları Kilitle"), [this] { lockPayrolls(); }, true);
+    addCommand(
+        service, u8("Bordro Kilitlemesini İptal Et"), [this] { unlockPayrolls(); }, true);
     addCommand(service, u8("İŞKUR Meslek Kodlarını Al"), nullptr, false);
     addCommand(service, u8("SGK Meslek Kodlarını Al"), nullptr, false);
-    addCommand(sys, u8("Adres ve &Tel Rehberi"), screen("TFRehber"), has("TFRehber"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    addCommand(sys, u8("Adres ve &Tel Rehberi"), screen("TFRehber"), has("TFRehber"),
+               QKeySequence(Qt::CTRL | Qt::Key_T));
     addCommand(sys, u8("Tanıtım ve Destek"), screen("TFDestek"), has("TFDestek"));
     addCommand(sys, u8("Hesap Makinesi"), nullptr, false, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F12));
-    addCommand(sys, u8("Çıkış"), [this] {
-        if (m_app.services().AskConfirm(u8("Program Kapanacaktır ; Emin  misiniz ? ")))
-            close();
-    }, true, QKeySequence(Qt::ALT | Qt::Key_F4));
+    addCommand(
+        sys, u8("Çıkış"),
+        [this] {
+            if (m_app.services().AskConfirm(u8("Program Kapanacaktır ; Emin  misiniz ? ")))
+                close();
+        },
+        true, QKeySequence(Qt::ALT | Qt::Key_F4));
 
     // "Tanımlar"
     QMenu* defs = menu(nullptr, "Tanımlar");
-    addCommand(defs, u8("Firma Kartları"), screen("TFPFirma", true), has("TFPFirma"), QKeySequence(Qt::Key_F2));
+    addCommand(defs, u8("Firma Kartları"), screen("TFPFirma", true), has("TFPFirma"),
+               QKeySequence(Qt::Key_F2));
     addCommand(defs, u8("Departman Kartları"), table("PDEPARTMAN"), tableForms);
     addCommand(defs, u8("Ünvan ve Bütçe Değerleri"), screen("TFPUNVAN", true), has("TFPUNVAN"));
     addCommand(defs, u8("Personel Yolcu Servisleri "), screen("TFPSERVIS"), has("TFPSERVIS"));
-    addCommand(defs, u8("Aylık Parametreler"), [this, company] {
-        OpenForm(m_switches.kktc ? QStringLiteral("TFPParametreKKTC") : QStringLiteral("TFPParametre"), 0, false,
-                 QStringLiteral("FIRMAID=") + company());
-    }, has("TFPParametre"), QKeySequence(Qt::Key_F3));
+    addCommand(
+        defs, u8("Aylık Parametreler"),
+        [this, company] {
+            OpenForm(m_switches.kktc ? QStringLiteral("TFPParametreKKTC") : QStringLiteral("TFPParametre"), 0,
+                     false, QStringLiteral("FIRMAID=") + company());
+        },
+        has("TFPParametre"), QKeySequence(Qt::Key_F3));
     addCommand(defs, u8("Bordro Tipleri"), screen("TFBordroTipi"), has("TFBordroTipi"));
     addCommand(defs, u8("Çalışma Şekilleri"), screen("TFCZamani"), has("TFCZamani"));
     addCommand(defs, u8("Mesai Tanımları"), screen("TFPMesai"), has("TFPMesai"));
     addCommand(defs, u8("Ek ve Kesinti Tanımları"), screen("TFPEkler", true), has("TFPEkler"));
     addCommand(defs, u8("Sosyal Yardımlar"), table("SYARDIM"), tableForms);
-    addCommand(defs, u8("İŞKUR İşten Ayrılış Nedenleri"), [this] { seedCodeList(QStringLiteral("ISKURICN")); }, true);
-    addCommand(defs, u8("EK-2 İşten Ayrılış Nedenleri"), [this] { seedCodeList(QStringLiteral("EK2ICN")); }, true);
+    addCommand(
+        defs, u8("İŞKUR İşten Ayrılış Nedenleri"), [this] { seedCodeList(QStringLiteral("ISKURICN")); },
+        true);
+    addCommand(
+        defs, u8("EK-2 İşten Ayrılış Nedenleri"), [this] { seedCodeList(QStringLiteral("EK2ICN")); }, true);
     addCommand(defs, u8("Personel Maliyet Tür Tanımları"), table("PMALIYETTUR"), tableForms);
     addCommand(defs, u8("Personel Sabit Maliyet Tanımları"), screen("TFMaliyetTanim"), has("TFMaliyetTanim"));
     addCommand(defs, u8("Personel Maliyet Listesi"), screen("TFPersonelMaliyet"), has("TFPersonelMaliyet"));
@@ -296,25 +337,40 @@ void MainWindow::buildMenus()
     // "Sicil Kartları"
     QMenu* cards = menu(nullptr, "Sicil Kartları");
     const bool card = has("TFPSicil");
-    addCommand(cards, u8("Çalışanlar Listesi"), [this, company] {
-        OpenForm(QStringLiteral("TFPSicil"), 0, false, QStringLiteral("CALISIYOR=1 AND FIRMA=") + company());
-    }, card, QKeySequence(Qt::Key_F4));
-    addCommand(cards, u8("Eski Çalışanlar Listesi"), [this, company] {
-        OpenForm(QStringLiteral("TFPSicil"), 0, true, QStringLiteral("CALISIYOR<>1 AND FIRMA=0") + company());
-    }, card);
-    addCommand(cards, u8("Aktif Firma Çalışan ve Arşivi"), [this, company] {
-        OpenForm(QStringLiteral("TFPSicil"), 0, false, QStringLiteral("FIRMA=") + company());
-    }, card);
-    addCommand(cards, u8("Aktif Döneme Göre Çalışanlar Listesi"), [this, company] {
-        const Session& s = m_app.services().session();
-        const QString m = QString::number(s.activeMonth), y = QString::number(s.activeYear);
-        OpenForm(QStringLiteral("TFPSicil"), 0, false,
-                 QStringLiteral("FIRMA=") + company() + QStringLiteral(" AND ( ( MONTH(ISEGIRIS)<= %1  AND YEAR(ISEGIRIS)= %2  ) OR "
-                                                                       "(YEAR(ISEGIRIS)< %2 )  ) AND (  (ISTENAYRILIS IS NULL) OR "
-                                                                       "( MONTH(ISTENAYRILIS)>= %1  AND YEAR(ISTENAYRILIS)= %2  ) "
-                                                                       "OR (YEAR(ISTENAYRILIS)> %2 ) ) ")
-                                                            .arg(m, y));
-    }, card);
+    addCommand(
+        cards, u8("Çalışanlar Listesi"),
+        [this, company] {
+            OpenForm(QStringLiteral("TFPSicil"), 0, false,
+                     QStringLiteral("CALISIYOR=1 AND FIRMA=") + company());
+        },
+        card, QKeySequence(Qt::Key_F4));
+    addCommand(
+        cards, u8("Eski Çalışanlar Listesi"),
+        [this, company] {
+            OpenForm(QStringLiteral("TFPSicil"), 0, true,
+                     QStringLiteral("CALISIYOR<>1 AND FIRMA=0") + company());
+        },
+        card);
+    addCommand(
+        cards, u8("Aktif Firma Çalışan ve Arşivi"),
+        [this, company] {
+            OpenForm(QStringLiteral("TFPSicil"), 0, false, QStringLiteral("FIRMA=") + company());
+        },
+        card);
+    addCommand(
+        cards, u8("Aktif Döneme Göre Çalışanlar Listesi"),
+        [this, company] {
+            const Session& s = m_app.services().session();
+            const QString m = QString::number(s.activeMonth), y = QString::number(s.activeYear);
+            OpenForm(QStringLiteral("TFPSicil"), 0, false,
+                     QStringLiteral("FIRMA=") + company() +
+                         QStringLiteral(" AND ( ( MONTH(ISEGIRIS)<= %1  AND YEAR(ISEGIRIS)= %2  ) OR "
+                                        "(YEAR(ISEGIRIS)< %2 )  ) AND (  (ISTENAYRILIS IS NULL) OR "
+                                        "( MONTH(ISTENAYRILIS)>= %1  AND YEAR(ISTENAYRILIS)= %2  ) "
+                                        "OR (YEAR(ISTENAYRILIS)> %2 ) ) ")
+                             .arg(m, y));
+        },
+        card);
     addCommand(cards, u8("Tüm Firmalar Çalışan ve Arşivleri"), screen("TFPSicil", true), card);
     QMenu* assets = menu(cards, "Personel Zimmet İşlemleri");
     addCommand(assets, u8("Zimmet Stok Grupları"), screen("TFPZStokGrup", true), has("TFPZStokGrup"));
@@ -327,18 +383,26 @@ void MainWindow::buildMenus()
     addCommand(cards, u8("Haftalık Çalışma Programları"), screen("TFCalisma"), has("TFCalisma"));
     addCommand(cards, u8("Çalışma Günlerini Excelden Oku"), screen("TFExcelGunOku"), has("TFExcelGunOku"));
     addCommand(cards, u8("TEB Otomatik Ödeme Talimatı Hazırlama"), modal("TFBanka"), has("TFBanka"));
-    addCommand(cards, u8("FinansBank Otomatik Ödeme Talimatı Hazırlama"), modal("TFFinansBank"), has("TFFinansBank"));
-    addCommand(cards, u8("Garanti Bankası Otomatik Ödeme Talimatı Hazırlama"), modal("TFBankGaranti"), has("TFBankGaranti"));
-    addCommand(cards, u8("Garanti Bankası Otomatik Ödeme Talimatı Hazırlama (Yeni)"), modal("TFGarantiBankaYeni"),
-               has("TFGarantiBankaYeni"));
+    addCommand(cards, u8("FinansBank Otomatik Ödeme Talimatı Hazırlama"), modal("TFFinansBank"),
+               has("TFFinansBank"));
+    addCommand(cards, u8("Garanti Bankası Otomatik Ödeme Talimatı Hazırlama"), modal("TFBankGaranti"),
+               has("TFBankGaranti"));
+    addCommand(cards, u8("Garanti Bankası Otomatik Ödeme Talimatı Hazırlama (Yeni)"),
+               modal("TFGarantiBankaYeni"), has("TFGarantiBankaYeni"));
     addCommand(cards, u8("Akbank Otomatik Ödeme Talimatı Hazırlama"), modal("TFAkbank"), has("TFAkbank"));
-    addCommand(cards, u8("Akbank Otomatik Ödeme Talimatı Hazırlama (Avanslar)"), modal("TFAkbank"), has("TFAkbank"));
-    addCommand(cards, u8("Banka Ödeme Talimatı Hazırla"), modal("TFBankaTalimatiHazirla"), has("TFBankaTalimatiHazirla"));
-    addCommand(cards, u8("İhbar ve Kıdem Tazminatı Hesaplama"), [this, company] {
-        OpenForm(QStringLiteral("TFIhbarKidem"), 0, true, QStringLiteral("FIRMA=") + company());
-    }, has("TFIhbarKidem"));
+    addCommand(cards, u8("Akbank Otomatik Ödeme Talimatı Hazırlama (Avanslar)"), modal("TFAkbank"),
+               has("TFAkbank"));
+    addCommand(cards, u8("Banka Ödeme Talimatı Hazırla"), modal("TFBankaTalimatiHazirla"),
+               has("TFBankaTalimatiHazirla"));
+    addCommand(
+        cards, u8("İhbar ve Kıdem Tazminatı Hesaplama"),
+        [this, company] {
+            OpenForm(QStringLiteral("TFIhbarKidem"), 0, true, QStringLiteral("FIRMA=") + company());
+        },
+        has("TFIhbarKidem"));
     addCommand(cards, u8("Personel Vizite Bilgileri"), screen("TFPVizite"), has("TFPVizite"));
-    addCommand(cards, u8("Personel İzin ve Fazla Mesai Bilgileri"), screen("TFMesaiIzin"), has("TFMesaiIzin"));
+    addCommand(cards, u8("Personel İzin ve Fazla Mesai Bilgileri"), screen("TFMesaiIzin"),
+               has("TFMesaiIzin"));
     addCommand(cards, u8("Personel Çalışma Günleri"), screen("TFViziteGun"), has("TFViziteGun"));
 
     // "Bordrolar" [F5]: a command of its own on the menu bar.
@@ -365,16 +429,23 @@ void MainWindow::buildMenus()
     addCommand(pdks, u8("Çalışma Gün Saatleri"), table("PCALGUN"), false);
     addCommand(pdks, u8("Giriş Çıkış Bilgilerini Aktar"), screen("TFPDKSAkt"), has("TFPDKSAkt"));
     addCommand(pdks, u8("Uzak PDKS Veritabanı Seç"), nullptr, false);
-    addCommand(pdks, u8("Veritabanı Parametreleri"), nullptr, has("TFConfig"));
+    addCommand(
+        pdks, u8("Veritabanı Parametreleri"),
+        [this] {
+            OpenForm(QStringLiteral("TFConfig"), 0, true, QStringLiteral("SECTIONSTR LIKE 'PDKS%'"));
+            m_app.services().settings().ClearSettingCache();
+        },
+        has("TFConfig"));
     addCommand(pdks, u8("Kartlı PDKS Giriş Çıkış Formu"), screen("TFGiris"), has("TFGiris"));
     addCommand(pdks, u8("MagicPass Parmak İzi Okuma "), modal("TFParmakOku"), has("TFParmakOku"));
     addCommand(pdks, u8("Giriş Çıkış Listeleri"), screen("TFPGiris"), has("TFPGiris"));
 
     QMenu* hr = menu(nullptr, "İnsan Kaynakları   ");
     QMenu* perf = menu(hr, "Performans Değerlendirme");
-    for (const char* c : {"Performans Değerlendirme Yönetici Ataması", "Performans Değerlendirme Formları",
-                          "Performans Değerlendirme Kriterleri", "Standart Performans Değerlendirme Şablonları",
-                          "Performans Değerlendirme Statuleri", "Performans Değerlendirme Formlarını Oluştur"})
+    for (const char* c :
+         {"Performans Değerlendirme Yönetici Ataması", "Performans Değerlendirme Formları",
+          "Performans Değerlendirme Kriterleri", "Standart Performans Değerlendirme Şablonları",
+          "Performans Değerlendirme Statuleri", "Performans Değerlendirme Formlarını Oluştur"})
         addCommand(perf, u8(c), nullptr, false);
     QMenu* health = menu(hr, "Sağlık");
     for (const char* c : {"Aşı ve sağlık denetimleri tanımları", "Aşı ve sağlık denetimleri"})
@@ -392,7 +463,8 @@ void MainWindow::buildMenus()
 
     QMenu* fx = menu(nullptr, "&Döviz");
     addCommand(fx, u8("Döviz Tanımları"), screen("TFDoviz"), has("TFDoviz"));
-    addCommand(fx, u8("Günlük Kur Girişi"), screen("TFKurGir"), has("TFKurGir"), QKeySequence(Qt::CTRL | Qt::Key_G));
+    addCommand(fx, u8("Günlük Kur Girişi"), screen("TFKurGir"), has("TFKurGir"),
+               QKeySequence(Qt::CTRL | Qt::Key_G));
 
     QMenu* rep = menu(nullptr, "Raporlar");
     struct ReportItem
@@ -506,14 +578,16 @@ void MainWindow::applyMenuSwitches()
     if (QAction* a = m_actions.value(u8("Shift Zamanları")))
         a->setVisible(m_switches.shiftMenu);
     bool costs = m_switches.costMenus;
-    for (const char* c : {"Personel Maliyet Tür Tanımları", "Personel Sabit Maliyet Tanımları", "Personel Maliyet Listesi",
-                          "Excelden Kesintileri Aktar"})
+    for (const char* c : {"Personel Maliyet Tür Tanımları", "Personel Sabit Maliyet Tanımları",
+                          "Personel Maliyet Listesi", "Excelden Kesintileri Aktar"})
         if (QAction* a = m_actions.value(u8(c)))
             a->setVisible(costs);
     if (m_switches.fixedCostsRestricted) {
-        const bool mayPlan = s.LookupNumber(QStringLiteral("SELECT IKPY FROM %1 WHERE KODU = ?").arg(s.dialect().name(QStringLiteral("USER"))),
+        const bool mayPlan = s.LookupNumber(QStringLiteral("SELECT IKPY FROM %1 WHERE KODU = ?")
+                                                .arg(s.dialect().name(QStringLiteral("USER"))),
                                             {s.session().userCode}) == 1;
-        for (const char* c : {"Personel Maliyet Tür Tanımları", "Personel Sabit Maliyet Tanımları", "Personel Maliyet Listesi"})
+        for (const char* c : {"Personel Maliyet Tür Tanımları", "Personel Sabit Maliyet Tanımları",
+                              "Personel Maliyet Listesi"})
             if (QAction* a = m_actions.value(u8(c)))
                 a->setVisible(mayPlan && costs);
     }
@@ -560,15 +634,18 @@ void MainWindow::ApplyActivePeriod()
 void MainWindow::toggleActivePeriodEditing()
 {
     const bool enable = !m_month->isEnabled();
-    for (QWidget* w : {static_cast<QWidget*>(m_company), static_cast<QWidget*>(m_month), static_cast<QWidget*>(m_year)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_company), static_cast<QWidget*>(m_month), static_cast<QWidget*>(m_year)})
         w->setEnabled(enable);
     m_bdd->setText(enable ? u8("Aktif Firma ve Dönemi Sabitle") : u8("Aktif Firma ve &Dönem Seç"));
     // The values chosen while editing are stored when the button fixes them again.
     if (!enable) {
-        for (QWidget* w : {static_cast<QWidget*>(m_company), static_cast<QWidget*>(m_month), static_cast<QWidget*>(m_year)})
+        for (QWidget* w : {static_cast<QWidget*>(m_company), static_cast<QWidget*>(m_month),
+                           static_cast<QWidget*>(m_year)})
             w->setEnabled(true);
         ApplyActivePeriod();
-        for (QWidget* w : {static_cast<QWidget*>(m_company), static_cast<QWidget*>(m_month), static_cast<QWidget*>(m_year)})
+        for (QWidget* w : {static_cast<QWidget*>(m_company), static_cast<QWidget*>(m_month),
+                           static_cast<QWidget*>(m_year)})
             w->setEnabled(false);
     } else {
         m_app.period.ApplyActivePeriod();
@@ -586,8 +663,9 @@ void MainWindow::RefreshStatusLine()
 bool MainWindow::openPayrolls()
 {
     Services& s = m_app.services();
-    const double allowed = s.LookupNumber(QStringLiteral("SELECT UCRETY FROM %1 WHERE KODU = ?").arg(s.dialect().name(QStringLiteral("USER"))),
-                                          {s.session().userCode});
+    const double allowed = s.LookupNumber(
+        QStringLiteral("SELECT UCRETY FROM %1 WHERE KODU = ?").arg(s.dialect().name(QStringLiteral("USER"))),
+        {s.session().userCode});
     if (allowed == 0) {
         s.ShowError(u8("Giriş Yetkiniz Yok..."));
         return false;
@@ -641,8 +719,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::windowMode() const
 {
-    return m_app.services().settings().ReadSwitch(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"),
-                                                  QStringLiteral("1"));
+    return m_app.services().settings().ReadSwitch(
+        QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"), QStringLiteral("1"));
 }
 
 bool MainWindow::checkOpenRight(const QString& caption, bool recordForm, int mode)
@@ -660,7 +738,8 @@ bool MainWindow::checkOpenRight(const QString& caption, bool recordForm, int mod
         ok = users.HasEditRight(code, caption) || users.HasSelectRight(code, caption);
     if (ok)
         return true;
-    QString message = m_app.services().settings().ReadSetting(QStringLiteral("Sistem"), u8("Ozel Yetkiniz Yok Mesajı"), QString());
+    QString message = m_app.services().settings().ReadSetting(QStringLiteral("Sistem"),
+                                                              u8("Ozel Yetkiniz Yok Mesajı"), QString());
     if (message.isEmpty())
         message = code + u8(" Kodlu Grup veya Kullanıcının ") + caption + u8(" Formunu Açma Yetkisi Yok");
     m_app.services().ShowInfo(message);
@@ -699,7 +778,8 @@ int MainWindow::OpenForm(const QString& className, int mode, bool modal, const Q
     if (screen) {
         savedFilter = screen->mainFilter();
         auto join = [&](const QString& condition) {
-            return savedFilter.trimmed().isEmpty() ? condition : savedFilter + QStringLiteral(" AND ") + condition;
+            return savedFilter.trimmed().isEmpty() ? condition
+                                                   : savedFilter + QStringLiteral(" AND ") + condition;
         };
         if (mode == -1) {
             screen->setMainFilter(QStringLiteral("1=0"));
@@ -801,7 +881,8 @@ int MainWindow::OpenTableForm(const QString& tableOrSelect, const QString& filte
     } else {
         table = table.section(u' ', 0, 0);
     }
-    m_pendingTable = {tableOrSelect, filter, caption.isEmpty() ? table + QStringLiteral(" Listesi") : caption};
+    m_pendingTable = {tableOrSelect, filter,
+                      caption.isEmpty() ? table + QStringLiteral(" Listesi") : caption};
     return OpenFormModal(QStringLiteral("TFStdDev"));
 }
 
@@ -818,9 +899,11 @@ int MainWindow::OpenDataModuleTable(const QString& name)
     if (m_app.users.rightsOn()) {
         const QString code = m_app.services().session().rightsCode;
         if (!m_app.users.HasListRight(code, name)) {
-            QString message = m_app.services().settings().ReadSetting(QStringLiteral("Sistem"), u8("Ozel Yetkiniz Yok Mesajı"), QString());
+            QString message = m_app.services().settings().ReadSetting(
+                QStringLiteral("Sistem"), u8("Ozel Yetkiniz Yok Mesajı"), QString());
             if (message.isEmpty())
-                message = code + u8(" Kodlu Kullanicinin ve Grubun ") + name + u8(" Formunu Acma Yetkisi Yok");
+                message =
+                    code + u8(" Kodlu Kullanicinin ve Grubun ") + name + u8(" Formunu Acma Yetkisi Yok");
             m_app.services().ShowInfo(message);
             return 0;
         }

@@ -9,6 +9,7 @@
 #include "currency/Rates.h"
 #include "schema/AllTables.h"
 #include "services/Environment.h"
+#include "stdforms/StandardScreens.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -121,6 +122,8 @@ int main(int argc, char** argv)
 
         Rates(*env->services).ensureLocalCurrency();
         AppContext context(*env, io);
+        // Menu commands are enabled for the screens registered before the window is built.
+        registerStandardScreens(context.screens);
         MainWindow window(context);
         window.loginHandler = [&] {
             LoginDialog login(context.services(), context.users, &window);

@@ -1051,6 +1051,8 @@ bool StdForm::ACogalt()
 bool StdForm::ASec()
 {
     ensureReady();
+    if (!m_rights.select)
+        return false;
     syncCurrentFromGrid();
     if (m_selectionMode) {
         m_selectedKey = mainIsEmpty() ? QString() : m_main->fieldText(m_main->field(0).name);

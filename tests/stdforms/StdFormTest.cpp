@@ -6,6 +6,7 @@
 #include "services/DDSet.h"
 #include "services/SchemaUpgrade.h"
 #include "stdforms/ConfigForm.h"
+#include "stdforms/LogForm.h"
 #include "stdforms/StandardScreens.h"
 #include "stdforms/TableForm.h"
 
@@ -576,6 +577,36 @@ TEST_P(StdFormTest, EscapeInTheWindowBarClosesOnlyTheScreen)
     QApplication::processEvents();
     EXPECT_TRUE(watch.isNull() || !watch->isVisible());
     EXPECT_TRUE(main.isVisible());
+}
+
+TEST_P(StdFormTest, HistoryListsTheAuditRowsOfTheCurrentRecordAndScreensAreRegistered)
+{
+    settings().WriteSetting(QStringLiteral("Sistem"), QString::fromUtf8("Form Adı Kaydet Modu"),
+                            QStringLiteral("1"));
+    addConfig(QStringLiteral("Genel"), QStringLiteral("K1"), QStringLiteral("v"));
+    ConfigForm* f = config();
+    selectRow(f, QStringLiteral("KEYNAME"), QStringLiteral("K1"));
+    const QString id = f->main().fieldText(QStringLiteral("CONFIGID"));
+    EXPECT_EQ(f->historyFilter(),
+              QStringLiteral("KAYITNO = '") + id + QStringLiteral("' AND TABLOADI = 'CONFIG'"));
+    const QString table = Dialect::of(db().kind()).name(QStringLiteral("TABLE"));
+    const QString user = Dialect::of(db().kind()).name(QStringLiteral("USER"));
+    exec(QStringLiteral(
+             "INSERT INTO LOG (TARIH, SAAT, %1, ISLEM, %2, KAYITNO) VALUES (%3, '10:00', 'S', 'DEGISTIR', "
+             "'CONFIG', '%4')")
+             .arg(user, table, Dialect::of(db().kind()).dateLiteral(QDate(2024, 5, 1)), id));
+    exec(QStringLiteral(
+             "INSERT INTO LOG (TARIH, SAAT, %1, ISLEM, %2, KAYITNO) VALUES (%3, '10:00', 'S', 'DEGISTIR', "
+             "'PSICIL', '%4')")
+             .arg(user, table, Dialect::of(db().kind()).dateLiteral(QDate(2024, 5, 1)), id));
+    LogForm log(*context, f->historyFilter());
+    log.show();
+    QApplication::processEvents();
+    EXPECT_EQ(log.main().rowCount(), 1);
+    EXPECT_EQ(log.caption(), QStringLiteral("Log Listesi"));
+    QFile cfg(env().folders.dataPath(QStringLiteral("Users.Cfg")));
+    ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(cfg.readAll()).contains(QString::fromUtf8("Konfigürasyon Tablosu")));
 }
 
 // Also the scene of the screenshots: with PERSONEL_SHOT_HOLD_MS set, each page stays up that long
