@@ -184,6 +184,7 @@ int runCli(const QStringList& arguments)
     registerUserCommands(table);
     registerRecordCommands(table);
     registerPayrollCommands(table);
+    registerLeaveCommands(table);
     registerAllTables();
 
     GlobalOptions o;

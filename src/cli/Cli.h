@@ -90,6 +90,7 @@ void registerSchemaCommands(CommandTable& table);
 void registerUserCommands(CommandTable& table);
 void registerRecordCommands(CommandTable& table);
 void registerPayrollCommands(CommandTable& table);
+void registerLeaveCommands(CommandTable& table);
 
 // Helpers for command arguments.
 QString takeOption(QStringList& args, const QString& name); // "--name VALUE" or "--name=VALUE"

@@ -1,6 +1,8 @@
 #include "Cli.h"
 #include "core/Errors.h"
 #include "payroll/PayrollCatalogue.h"
+#include "payroll/PayrollInitialise.h"
+#include "payroll/PayrollMonthRun.h"
 #include "payroll/PayrollRepository.h"
 #include "services/Services.h"
 
@@ -188,6 +190,95 @@ int netToGross(Context& ctx, QStringList args)
     return 0;
 }
 
+// --company and --period of a month command, or the global ones.
+std::pair<int, Period> monthScope(Context& ctx, QStringList& args, const QString& synopsis)
+{
+    const QString companyText = takeOption(args, QStringLiteral("--company"));
+    const QString periodText = takeOption(args, QStringLiteral("--period"));
+    std::optional<int> company = ctx.options.company;
+    if (!companyText.isEmpty()) {
+        bool ok = false;
+        company = companyText.toInt(&ok);
+        if (!ok)
+            throw UsageError(QStringLiteral("--company needs a number"));
+    }
+    const std::optional<Period> period =
+        periodText.isEmpty() ? ctx.options.period : Period::parse(periodText);
+    if (!company || !period || !period->isValid())
+        throw UsageError(QStringLiteral("--company and --period are required; expected: ") + synopsis);
+    return {*company, *period};
+}
+
+int reportBatch(Context& ctx, const BatchResult& r, const QString& doneWord)
+{
+    for (const QString& w : r.warnings)
+        ctx.io.warning(w);
+    for (const BatchFailure& f : r.failures)
+        ctx.io.error(QStringLiteral("%1 (%2 %3): %4").arg(f.bordroId).arg(f.sicilId).arg(f.name, f.reason));
+    if (ctx.options.json) {
+        QJsonArray failures;
+        for (const BatchFailure& f : r.failures)
+            failures.append(QJsonObject{{QStringLiteral("BORDROID"), f.bordroId},
+                                        {QStringLiteral("SICILID"), f.sicilId},
+                                        {QStringLiteral("name"), f.name},
+                                        {QStringLiteral("reason"), f.reason}});
+        ctx.printJson(QJsonObject{{QStringLiteral("total"), r.total},
+                                  {QStringLiteral("done"), r.calculated},
+                                  {QStringLiteral("cancelled"), r.cancelled},
+                                  {QStringLiteral("failures"), failures}});
+    } else {
+        ctx.print(QString::fromUtf8("%1 bordro, %2 %3, %4 hata%5")
+                      .arg(r.total)
+                      .arg(r.calculated)
+                      .arg(doneWord)
+                      .arg(r.failures.size())
+                      .arg(r.cancelled ? QString::fromUtf8(", iptal edildi") : QString()));
+    }
+    return r.failures.isEmpty() && !r.cancelled ? 0 : 1;
+}
+
+int initialise(Context& ctx, QStringList args)
+{
+    const QString synopsis = QStringLiteral("payroll initialise --id N");
+    const int id = idOption(args, synopsis);
+    expectArgs(args, 0, 0, synopsis);
+    PayrollRepository repo(ctx.services());
+    const PayrollOutput out = PayrollInitialiser(ctx.services(), repo).initialise(id);
+    if (ctx.options.json)
+        ctx.printJson(QJsonObject{
+            {QStringLiteral("BORDROID"), id},
+            {QStringLiteral("SSKGUN"), jsonOf(out.payroll.value(QStringLiteral("SSKGUN")))},
+            {QStringLiteral("NETUCRET"), jsonOf(out.payroll.value(QStringLiteral("NETUCRET")))},
+            {QStringLiteral("NETODENEN"), jsonOf(out.payroll.value(QStringLiteral("NETODENEN")))}});
+    else
+        ctx.print(QStringLiteral("BORDROID %1 SSKGUN %2 NETUCRET %3 NETODENEN %4")
+                      .arg(id)
+                      .arg(amountText(out.payroll.value(QStringLiteral("SSKGUN"))),
+                           amountText(out.payroll.value(QStringLiteral("NETUCRET"))),
+                           amountText(out.payroll.value(QStringLiteral("NETODENEN")))));
+    return 0;
+}
+
+int createMonth(Context& ctx, QStringList args)
+{
+    const QString synopsis = QStringLiteral("payroll create-month --company C --period YYYY-MM [--type T]");
+    const QString type = takeOption(args, QStringLiteral("--type"));
+    const auto [company, period] = monthScope(ctx, args, synopsis);
+    expectArgs(args, 0, 0, synopsis);
+    const BatchResult r =
+        PayrollMonthRun(ctx.services()).createMonth(company, period.year, period.month, type);
+    return reportBatch(ctx, r, QString::fromUtf8("hazırlandı"));
+}
+
+int recalculateAll(Context& ctx, QStringList args)
+{
+    const QString synopsis = QStringLiteral("payroll recalculate-all --company C --period YYYY-MM");
+    const auto [company, period] = monthScope(ctx, args, synopsis);
+    expectArgs(args, 0, 0, synopsis);
+    const BatchResult r = PayrollMonthRun(ctx.services()).recalculateAll(company, period.year, period.month);
+    return reportBatch(ctx, r, QString::fromUtf8("hesaplandı"));
+}
+
 int catalogueSeed(Context& ctx, QStringList args)
 {
     expectArgs(args, 0, 0, QStringLiteral("catalogue seed"));
@@ -209,6 +300,17 @@ void registerPayrollCommands(CommandTable& table)
                QStringLiteral("the stored payroll with its work-time and item rows"), show});
     table.add({QStringLiteral("payroll net-to-gross"), QStringLiteral("--id N"),
                QStringLiteral("the monthly gross whose net is the payroll's net wage"), netToGross});
+    table.add({QStringLiteral("payroll initialise"), QStringLiteral("--id N"),
+               QStringLiteral("fill a payroll from the card and the parameters, then calculate it"),
+               initialise});
+    table.add({QStringLiteral("payroll create-month"),
+               QStringLiteral("--company C --period YYYY-MM [--type T]"),
+               QStringLiteral(
+                   "create and initialise the payrolls of every employee at work in the month (asks first)"),
+               createMonth});
+    table.add({QStringLiteral("payroll recalculate-all"), QStringLiteral("--company C --period YYYY-MM"),
+               QStringLiteral("initialise and calculate every payroll of the month again (asks first)"),
+               recalculateAll});
     table.add({QStringLiteral("catalogue seed"), QString(),
                QStringLiteral("fill the empty pay catalogues with the standard rows (asks first)"),
                catalogueSeed});

@@ -1,4 +1,5 @@
 #include "Rates.h"
+#include "core/Errors.h"
 #include "core/TurkishText.h"
 #include "services/Services.h"
 
@@ -45,6 +46,35 @@ std::optional<double> Rates::rateOn(const QString& code, const QString& column, 
 double Rates::RateOf(const QString& code, const QString& column, const QDate& day)
 {
     return rateOn(code, column, day).value_or(1.0);
+}
+
+void Rates::setRate(const QString& code, const QDate& day, double value, const QString& column)
+{
+    Services& s = m_services;
+    const QString c = trUpper(code.trimmed());
+    if (c.isEmpty())
+        throw AppError(QString::fromUtf8("Döviz kodu boş olamaz."));
+    const QStringList columns = column.trimmed().isEmpty()
+                                    ? QStringList{QStringLiteral("KUR1"), QStringLiteral("KUR2"),
+                                                  QStringLiteral("KUR3"), QStringLiteral("KUR4")}
+                                    : QStringList{rateColumn(column)};
+    Transaction t(s.db());
+    if (!s.RecordExists(QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU = ?"), {c}))
+        s.RunSql2(QStringLiteral("INSERT INTO DOVIZ (KODU, ADI) VALUES (?, ?)"), {c, c});
+    if (!s.RecordExists(QStringLiteral("SELECT KODU FROM DOVIZISL WHERE TARIH = ? AND KODU = ?"), {day, c}))
+        s.RunSql2(QStringLiteral("INSERT INTO DOVIZISL (TARIH, KODU) VALUES (?, ?)"), {day, c});
+    QStringList sets;
+    QVariantList values;
+    for (const QString& col : columns) {
+        sets << col + QStringLiteral(" = ?");
+        values << value;
+    }
+    values << day << c;
+    s.RunSql2(QStringLiteral("UPDATE DOVIZISL SET %1 WHERE TARIH = ? AND KODU = ?")
+                  .arg(sets.join(QStringLiteral(", "))),
+              values);
+    if (!t.commit())
+        throw AppError(Database::errorText(s.db().handle().lastError()));
 }
 
 void Rates::ensureLocalCurrency()

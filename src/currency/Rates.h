@@ -21,6 +21,10 @@ public:
     // The stored rate, or nothing when the day has no usable rate for the currency.
     std::optional<double> rateOn(const QString& code, const QString& column, const QDate& day);
 
+    // Stores a rate for a day: the named column, or all four when none is named; the day's row is
+    // created when missing and the currency added to the list. One transaction.
+    void setRate(const QString& code, const QDate& day, double value, const QString& column = {});
+
     // Start-up: the local currency ("TL" / "TL Kodu") exists in the currency list.
     void ensureLocalCurrency();
 

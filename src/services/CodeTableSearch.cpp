@@ -95,7 +95,8 @@ QString searchCondition(const SearchColumn& c, const QString& typed, const Diale
         const QString literal = timeOnly ? d.dateTimeLiteral(when) : d.dateLiteral(when.date());
         const QString column =
             c.dateHasTime && !timeOnly
-                ? (d.kind() == DbKind::Sqlite ? QStringLiteral("date(%1)").arg(name) : QStringLiteral("CAST(%1 AS DATE)").arg(name))
+                ? (d.kind() == DbKind::Sqlite ? QStringLiteral("date(%1)").arg(name)
+                                              : QStringLiteral("CAST(%1 AS DATE)").arg(name))
                 : name;
         condition = column + (op.isEmpty() ? QStringLiteral(" = ") : op) + literal;
         break;
@@ -103,7 +104,8 @@ QString searchCondition(const SearchColumn& c, const QString& typed, const Diale
     case SearchColumn::Kind::Text:
         // Text matches from its start, without regard to Turkish case; "%" typed by the user widens it.
         if (op.isEmpty())
-            condition = QStringLiteral("UPPER_TR(%1) LIKE UPPER_TR(%2)").arg(name, Dialect::quoteText(v + u'%'));
+            condition =
+                QStringLiteral("UPPER_TR(%1) LIKE UPPER_TR(%2)").arg(name, Dialect::quoteText(v + u'%'));
         else
             condition = name + op + Dialect::quoteText(v);
         break;
@@ -127,7 +129,8 @@ QString buildCodeTableStatement(const CodeTableQuery& q, const Dialect& d)
     if (!q.extraFilter.trimmed().isEmpty())
         where << q.extraFilter;
     QString sql = q.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
-    sql += (q.columns.trimmed().isEmpty() ? QStringLiteral(" *") : q.columns) + QStringLiteral(" FROM ") + d.name(q.table);
+    sql += (q.columns.trimmed().isEmpty() ? QStringLiteral(" *") : q.columns) + QStringLiteral(" FROM ") +
+           d.name(q.table);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     if (!q.sortColumn.isEmpty())

@@ -31,14 +31,14 @@ QString searchCondition(const SearchColumn& column, const QString& typed, const 
 struct CodeTableQuery
 {
     QString table;
-    QString columns;      // empty: all
+    QString columns; // empty: all
     bool distinct = false;
-    QString filter;       // the screen's own condition (eFilter)
+    QString filter; // the screen's own condition (eFilter)
     QStringList conditions;
-    QString extraFilter;  // typed by an authorised user, after the extra-filter password
-    QString sortColumn;   // chosen by a title click
-    QString order;        // eOrder
-    int listSize = 1000;  // rows while nothing filters
+    QString extraFilter; // typed by an authorised user, after the extra-filter password
+    QString sortColumn;  // chosen by a title click
+    QString order;       // eOrder
+    int listSize = 1000; // rows while nothing filters
 };
 
 // The list statement; the row limit only while no condition filters the list.

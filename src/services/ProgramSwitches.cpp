@@ -46,7 +46,8 @@ ProgramSwitches ProgramSwitches::read(SettingsStore& st)
     p.costMenus = on("Menu", "Sicilde Maliyet Menusu Gorunsun", "0");
     p.lifeInsuranceIsPension = on("Bordro", "Hayat Sigorta Indirimi Alani Bireysel Emeklilik Olsun", "0");
     p.extraTaxReliefIsHealth = on("Bordro", "Ek Vergi Indirimi Alani Saglik Sigortasi Olsun", "0");
-    p.healthPensionTogetherRate = st.ReadNumber(u8("Bordro"), u8("Saglik Bireysel Birarada Orani"), u8("10"), 10);
+    p.healthPensionTogetherRate =
+        st.ReadNumber(u8("Bordro"), u8("Saglik Bireysel Birarada Orani"), u8("10"), 10);
     p.healthInsuranceRate = st.ReadNumber(u8("Bordro"), u8("Saglik Sigortasi Orani"), u8("5"), 5);
     p.pensionRate = st.ReadNumber(u8("Bordro"), u8("Bireysel Sigortasi Orani"), u8("10"), 10);
     p.remoteCompanies = on("Firma", "Uzak Aktif", "0");

@@ -61,12 +61,14 @@ bool CodeLists::seed(const QString& table)
         rows = IskurReasons;
         count = std::size(IskurReasons);
         codeColumn = QStringLiteral("ISKURKODU");
-        question = QString::fromUtf8("İşkur İşten Ayrılış Nedenleri için Zorunlu Parametreler Oluşturulacaktır; Emin misiniz ? ");
+        question = QString::fromUtf8(
+            "İşkur İşten Ayrılış Nedenleri için Zorunlu Parametreler Oluşturulacaktır; Emin misiniz ? ");
     } else if (table == QStringLiteral("EK2ICN")) {
         rows = Annex2Reasons;
         count = std::size(Annex2Reasons);
         codeColumn = QStringLiteral("EK2KODU");
-        question = QString::fromUtf8("Ek2 İşten Ayrılış Nedenleri için Zorunlu Parametreler Oluşturulacaktır; Emin misiniz ? ");
+        question = QString::fromUtf8(
+            "Ek2 İşten Ayrılış Nedenleri için Zorunlu Parametreler Oluşturulacaktır; Emin misiniz ? ");
     } else {
         throw AppError(QStringLiteral("Bilinmeyen kod listesi: ") + table);
     }

@@ -65,4 +65,21 @@ TEST_P(RatesTest, LocalCurrencyIsAddedOnce)
               QStringLiteral("TURK LIRASI"));
 }
 
+TEST_P(RatesTest, SetRateCreatesOrReplacesTheDaysRow)
+{
+    Rates rates(services());
+    const QDate day(2024, 10, 31);
+    rates.setRate(QStringLiteral("usd"), day, 34.25);
+    EXPECT_EQ(rates.RateOf(QStringLiteral("USD"), QStringLiteral("KUR1"), day), 34.25);
+    EXPECT_EQ(rates.RateOf(QStringLiteral("USD"), QString(), day), 34.25);
+    rates.setRate(QStringLiteral("USD"), day, 34.5, QStringLiteral("KUR3"));
+    EXPECT_EQ(rates.RateOf(QStringLiteral("USD"), QString(), day), 34.5);
+    EXPECT_EQ(rates.RateOf(QStringLiteral("USD"), QStringLiteral("KUR1"), day), 34.25);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZISL WHERE KODU = 'USD' AND TARIH = '2024-10-31'"))
+            .toInt(),
+        1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZ WHERE KODU = 'USD'")).toInt(), 1);
+}
+
 PERSONEL_DB_TEST_SUITE(RatesTest);

@@ -1,5 +1,5 @@
-#include "ServicesFixture.h"
 #include "services/CodeTableSearch.h"
+#include "ServicesFixture.h"
 
 using namespace personel;
 using namespace personel::test;
@@ -37,16 +37,24 @@ TEST(CodeTableSearch, TypedValuesBecomeConditions)
         SearchColumn col;
         col.field = QString::fromUtf8(c.field);
         col.kind = c.kind;
-        EXPECT_EQ(searchCondition(col, QString::fromUtf8(c.typed), lite), QString::fromUtf8(c.sql)) << c.typed;
+        EXPECT_EQ(searchCondition(col, QString::fromUtf8(c.typed), lite), QString::fromUtf8(c.sql))
+            << c.typed;
     }
     SearchColumn dated{QStringLiteral("TARIH"), K::Date, true, {}, {}, {}, {}};
-    EXPECT_EQ(searchCondition(dated, QStringLiteral("01.02.2012"), lite), QStringLiteral("date(TARIH) = '2012-02-01'"));
+    EXPECT_EQ(searchCondition(dated, QStringLiteral("01.02.2012"), lite),
+              QStringLiteral("date(TARIH) = '2012-02-01'"));
     EXPECT_EQ(searchCondition(dated, QStringLiteral("01.02.2012"), Dialect::of(DbKind::Postgres)),
               QStringLiteral("CAST(TARIH AS DATE) = '2012-02-01'"));
-    SearchColumn lookup{QStringLiteral("DEPT"), K::Text, false, QStringLiteral("DEPT"), QStringLiteral("DEPKODU"),
-                        QStringLiteral("PDEPARTMAN"), QStringLiteral("DEPADI")};
+    SearchColumn lookup{QStringLiteral("DEPT"),
+                        K::Text,
+                        false,
+                        QStringLiteral("DEPT"),
+                        QStringLiteral("DEPKODU"),
+                        QStringLiteral("PDEPARTMAN"),
+                        QStringLiteral("DEPADI")};
     EXPECT_EQ(searchCondition(lookup, QStringLiteral("Muh"), lite),
-              QStringLiteral("(DEPT IN (SELECT DEPKODU FROM PDEPARTMAN WHERE UPPER_TR(DEPADI) LIKE UPPER_TR('Muh%')))"));
+              QStringLiteral(
+                  "(DEPT IN (SELECT DEPKODU FROM PDEPARTMAN WHERE UPPER_TR(DEPADI) LIKE UPPER_TR('Muh%')))"));
 }
 
 TEST(CodeTableSearch, RowLimitOnlyWhileNothingFilters)
@@ -58,7 +66,8 @@ TEST(CodeTableSearch, RowLimitOnlyWhileNothingFilters)
     EXPECT_EQ(buildCodeTableStatement(q, pg), QStringLiteral("SELECT  * FROM \"user\" LIMIT 100"));
     q.filter = QStringLiteral("YGRUBU = 0");
     q.order = QStringLiteral("KODU");
-    EXPECT_EQ(buildCodeTableStatement(q, pg), QStringLiteral("SELECT  * FROM \"user\" WHERE YGRUBU = 0 ORDER BY KODU LIMIT 100"));
+    EXPECT_EQ(buildCodeTableStatement(q, pg),
+              QStringLiteral("SELECT  * FROM \"user\" WHERE YGRUBU = 0 ORDER BY KODU LIMIT 100"));
     q.conditions = {QStringLiteral("KODU = 'A'"), QString()};
     q.sortColumn = QStringLiteral("ADI");
     EXPECT_EQ(buildCodeTableStatement(q, pg),
@@ -66,8 +75,7 @@ TEST(CodeTableSearch, RowLimitOnlyWhileNothingFilters)
 }
 
 class CodeTableSearchDb : public ServicesTest
-{
-};
+{};
 
 TEST_P(CodeTableSearchDb, ConditionsRunOnBothDatabases)
 {

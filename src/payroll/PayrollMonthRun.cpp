@@ -1,0 +1,200 @@
+#include "payroll/PayrollMonthRun.h"
+
+#include "core/Errors.h"
+#include "payroll/PayrollInitialise.h"
+#include "services/ActivePeriod.h"
+#include "services/Services.h"
+
+#include <QSqlRecord>
+
+namespace personel::payroll {
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QDate dateOf(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+} // namespace
+
+bool payrollPeriodLocked(Services& services, int company, int year, int month)
+{
+    SettingsStore& st = services.settings();
+    bool ok = false;
+    int lockYear =
+        st.ReadSetting(QStringLiteral("Bordro"), ActivePeriod::lockYearKey(company), QString::number(year))
+            .trimmed()
+            .toInt(&ok);
+    if (!ok)
+        lockYear = 2000;
+    int lockMonth =
+        st.ReadSetting(QStringLiteral("Bordro"), ActivePeriod::lockMonthKey(company), QStringLiteral("0"))
+            .trimmed()
+            .toInt(&ok);
+    if (!ok)
+        lockMonth = 0;
+    return year < lockYear || (year == lockYear && month <= lockMonth);
+}
+
+PayrollMonthRun::PayrollMonthRun(Services& services) : m_services(services), m_repo(services) {}
+
+BatchResult PayrollMonthRun::createMonth(int company, int year, int month, const QString& payrollType)
+{
+    Services& s = m_services;
+    BatchResult result;
+    if (payrollPeriodLocked(s, company, year, month))
+        throw AppError(u8("Bordrolar Kilitli Olduğundan İşlem İptal Edildi.!"));
+
+    QString paramSql =
+        QStringLiteral("SELECT PARAMETREID FROM PPARAMETRE WHERE FIRMAID = ? AND YIL = ? AND ? "
+                       "BETWEEN AY AND AYBITIS");
+    QVariantList paramValues{company, year, month};
+    if (!payrollType.isEmpty()) {
+        paramSql += QStringLiteral(" AND BORDROTIPI = ?");
+        paramValues.append(payrollType);
+    }
+    if (!s.RecordExists2(paramSql, paramValues))
+        throw AppError(u8("Seçtiğiniz Parametre Aktif Dönem Aralığında Değil.Kontrol Ediniz..."));
+    if (!s.AskConfirm(QString::number(month) +
+                      u8(". Aya Ait Bordrolar, Bu Parametrik Değerler İle  Hazırlanacaktır"))) {
+        result.cancelled = true;
+        return result;
+    }
+
+    const QDate first(year, month, 1);
+    const QDate last(year, month, first.daysInMonth());
+    struct Person
+    {
+        int sicilId;
+        QString sicilNo, name, surname;
+    };
+    QList<Person> people;
+    SqlResult q = s.RunSql2(
+        QStringLiteral("SELECT SICILID, SICILNO, ADI, SOYADI, ISEGIRIS, ISTENAYRILIS FROM PSICIL C "
+                       "WHERE FIRMA = ? AND COALESCE(AKTIF, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM PBORDRO B "
+                       "WHERE B.SICILID = C.SICILID AND B.YIL = ? AND B.AY = ?) ORDER BY SICILNO, SICILID"),
+        {company, year, month});
+    for (; !q.eof(); q.next()) {
+        // Dates are compared here, not in SQL, so both databases read them the same way.
+        const QDate hired = dateOf(q.value(4));
+        const QDate left = dateOf(q.value(5));
+        if (!hired.isValid() || hired > last || (left.isValid() && left < first))
+            continue;
+        people.append(
+            {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    }
+    result.total = int(people.size());
+    if (!s.AskConfirm(QString::number(month) + u8(". Aya Ait ") + QString::number(result.total) +
+                      u8(" Bordro Hazırlanacaktır"))) {
+        result.cancelled = true;
+        return result;
+    }
+
+    PayrollInitialiser initialiser(s, m_repo);
+    s.io().progressStart(u8("Bordrolar hazırlanıyor"), result.total);
+    int step = 0;
+    for (const Person& person : people) {
+        ++step;
+        const QString label = QString::number(step) + QStringLiteral("/)") + QString::number(result.total) +
+                              QStringLiteral(" : ") + person.name + u' ' + person.surname +
+                              QStringLiteral("  SICILNO : ") + person.sicilNo;
+        if (!s.io().progressStep(step, label)) {
+            result.cancelled = true;
+            break;
+        }
+        int bordroId = 0;
+        try {
+            // The payroll row and its initialisation stand or fall together: a failure leaves no empty row.
+            Transaction tx(s.db());
+            if (s.RecordExists2(
+                    QStringLiteral("SELECT BORDROID FROM PBORDRO WHERE SICILID = ? AND YIL = ? AND AY = ?"),
+                    {person.sicilId, year, month}))
+                continue;
+            bordroId = s.NextCounter(QStringLiteral("PBORDRO"));
+            s.RunSql2(
+                QStringLiteral("INSERT INTO PBORDRO (BORDROID, PFIRMAID, SICILID, ADI, SOYADI, YIL, AY) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {bordroId, company, person.sicilId, person.name, person.surname, year, month});
+            const PayrollOutput out = initialiser.initialise(bordroId, true);
+            if (!tx.commit())
+                throw AppError(Database::errorText(s.db().handle().lastError()));
+            for (const QString& m : out.messages)
+                result.warnings.append(person.sicilNo + QStringLiteral(" ") + person.name + u' ' +
+                                       person.surname + QStringLiteral(": ") + m);
+            ++result.calculated;
+        } catch (const AppError& e) {
+            result.failures.append({0, person.sicilId, person.name + u' ' + person.surname,
+                                    person.sicilNo + u8(" SicilNolu Kayıt Atlandı Hata : ") + e.message()});
+        }
+    }
+    s.io().progressFinish();
+    s.ShowInfo(QString::number(month) + u8(". Aya Ait ") + QString::number(result.calculated) +
+               u8(" Adet Bordro Başarıyla Yaratılmıştır"));
+    return result;
+}
+
+BatchResult PayrollMonthRun::recalculateAll(int company, int year, int month)
+{
+    Services& s = m_services;
+    BatchResult result;
+    if (payrollPeriodLocked(s, company, year, month))
+        throw AppError(u8("Bordrolar Kilitli Olduğundan İşlem İptal Edildi.."));
+    if (!s.AskConfirm(
+            u8("Bu işlem İle Tüm Bordroların Değerleri Yeniden Okunup Hesaplanacaktır? Emin misiniz?"))) {
+        result.cancelled = true;
+        return result;
+    }
+    struct Payroll
+    {
+        int bordroId, sicilId;
+        QString name;
+    };
+    QList<Payroll> payrolls;
+    SqlResult q =
+        s.RunSql2(QStringLiteral("SELECT BORDROID, SICILID, ADI, SOYADI FROM PBORDRO WHERE PFIRMAID = ? "
+                                 "AND YIL = ? AND AY = ? ORDER BY BORDROID"),
+                  {company, year, month});
+    for (; !q.eof(); q.next())
+        payrolls.append(
+            {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString() + u' ' + q.value(3).toString()});
+    result.total = int(payrolls.size());
+
+    PayrollInitialiser initialiser(s, m_repo);
+    s.io().progressStart(u8("Bordrolar hesaplanıyor"), result.total);
+    int step = 0;
+    for (const Payroll& p : payrolls) {
+        if (!s.io().progressStep(++step, p.name)) {
+            result.cancelled = true;
+            break;
+        }
+        try {
+            const PayrollOutput out = initialiser.initialise(p.bordroId, true);
+            for (const QString& m : out.messages)
+                result.warnings.append(QString::number(p.bordroId) + u' ' + p.name + QStringLiteral(": ") +
+                                       m);
+            ++result.calculated;
+        } catch (const AppError& e) {
+            // Every failure is listed and the run goes on; the others keep their new figures.
+            result.failures.append(
+                {p.bordroId, p.sicilId, p.name, u8("Bordro Hesaplanamadı.Sebebi: ") + e.message()});
+        }
+    }
+    s.io().progressFinish();
+    if (result.failures.isEmpty() && !result.cancelled)
+        s.ShowInfo(u8("İşlem Başarıyla Tamamlandı..."));
+    return result;
+}
+
+} // namespace personel::payroll
