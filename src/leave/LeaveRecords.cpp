@@ -1,6 +1,7 @@
 #include "leave/LeaveRecords.h"
 
 #include "core/Errors.h"
+#include "services/Dialect.h"
 #include "services/Services.h"
 
 #include <QDateTime>
@@ -16,13 +17,7 @@ namespace {
 
 QDate dateOf(const QVariant& v)
 {
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return Dialect::dateFromValue(v);
 }
 
 } // namespace

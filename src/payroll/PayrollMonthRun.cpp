@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "payroll/PayrollInitialise.h"
 #include "services/ActivePeriod.h"
+#include "services/Dialect.h"
 #include "services/Services.h"
 
 #include <QSqlRecord>
@@ -18,13 +19,7 @@ QString u8(const char* text)
 
 QDate dateOf(const QVariant& v)
 {
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return Dialect::dateFromValue(v);
 }
 
 } // namespace

@@ -185,6 +185,17 @@ QString Dialect::dateTimeText(const QDateTime& moment)
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QDate Dialect::dateFromValue(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
 QString Dialect::dateLiteral(const QDate& date) const
 {
     return u'\'' + dateText(date) + u'\'';

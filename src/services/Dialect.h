@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QVariant>
 
 namespace personel {
 
@@ -42,6 +43,8 @@ public:
     // The form a date or date-time is stored in; bound values use it too (never Qt's "T" form).
     static QString dateText(const QDate& date);
     static QString dateTimeText(const QDateTime& moment);
+    // A date read back from either database (QDate, QDateTime or ISO text); null gives an invalid date.
+    static QDate dateFromValue(const QVariant& value);
 
     // Expressions.
     virtual QString today() const = 0;
