@@ -60,6 +60,35 @@ QJsonArray rowsJson(SqlResult r)
     return rows;
 }
 
+// The outcome of a month run: warnings and failures on stderr, a summary (or JSON) on stdout.
+int reportBatch(Context& ctx, const BatchResult& r, const QString& doneWord, const QString& doneKey)
+{
+    for (const QString& w : r.warnings)
+        ctx.io.warning(w);
+    for (const BatchFailure& f : r.failures)
+        ctx.io.error(QStringLiteral("%1 (%2 %3): %4").arg(f.bordroId).arg(f.sicilId).arg(f.name, f.reason));
+    if (ctx.options.json) {
+        QJsonArray failures;
+        for (const BatchFailure& f : r.failures)
+            failures.append(QJsonObject{{QStringLiteral("BORDROID"), f.bordroId},
+                                        {QStringLiteral("SICILID"), f.sicilId},
+                                        {QStringLiteral("name"), f.name},
+                                        {QStringLiteral("reason"), f.reason}});
+        ctx.printJson(QJsonObject{{QStringLiteral("total"), r.total},
+                                  {doneKey, r.calculated},
+                                  {QStringLiteral("cancelled"), r.cancelled},
+                                  {QStringLiteral("failures"), failures}});
+    } else {
+        ctx.print(QString::fromUtf8("%1 bordro, %2 %3, %4 hata%5")
+                      .arg(r.total)
+                      .arg(r.calculated)
+                      .arg(doneWord)
+                      .arg(r.failures.size())
+                      .arg(r.cancelled ? QString::fromUtf8(", iptal edildi") : QString()));
+    }
+    return r.failures.isEmpty() && !r.cancelled ? 0 : 1;
+}
+
 int calculate(Context& ctx, QStringList args)
 {
     const QString synopsis =
@@ -104,29 +133,7 @@ int calculate(Context& ctx, QStringList args)
     CalculateOptions options;
     options.recalculation = true;
     const BatchResult r = repo.calculateMonth(*company, period->year, period->month, type, options);
-    for (const QString& w : r.warnings)
-        ctx.io.warning(w);
-    for (const BatchFailure& f : r.failures)
-        ctx.io.error(QStringLiteral("%1 (%2 %3): %4").arg(f.bordroId).arg(f.sicilId).arg(f.name, f.reason));
-    if (ctx.options.json) {
-        QJsonArray failures;
-        for (const BatchFailure& f : r.failures)
-            failures.append(QJsonObject{{QStringLiteral("BORDROID"), f.bordroId},
-                                        {QStringLiteral("SICILID"), f.sicilId},
-                                        {QStringLiteral("name"), f.name},
-                                        {QStringLiteral("reason"), f.reason}});
-        ctx.printJson(QJsonObject{{QStringLiteral("total"), r.total},
-                                  {QStringLiteral("calculated"), r.calculated},
-                                  {QStringLiteral("cancelled"), r.cancelled},
-                                  {QStringLiteral("failures"), failures}});
-    } else {
-        ctx.print(QString::fromUtf8("%1 bordro, %2 hesaplandı, %3 hata%4")
-                      .arg(r.total)
-                      .arg(r.calculated)
-                      .arg(r.failures.size())
-                      .arg(r.cancelled ? QString::fromUtf8(", iptal edildi") : QString()));
-    }
-    return r.failures.isEmpty() && !r.cancelled ? 0 : 1;
+    return reportBatch(ctx, r, QString::fromUtf8("hesaplandı"), QStringLiteral("calculated"));
 }
 
 int show(Context& ctx, QStringList args)
@@ -209,34 +216,6 @@ std::pair<int, Period> monthScope(Context& ctx, QStringList& args, const QString
     return {*company, *period};
 }
 
-int reportBatch(Context& ctx, const BatchResult& r, const QString& doneWord)
-{
-    for (const QString& w : r.warnings)
-        ctx.io.warning(w);
-    for (const BatchFailure& f : r.failures)
-        ctx.io.error(QStringLiteral("%1 (%2 %3): %4").arg(f.bordroId).arg(f.sicilId).arg(f.name, f.reason));
-    if (ctx.options.json) {
-        QJsonArray failures;
-        for (const BatchFailure& f : r.failures)
-            failures.append(QJsonObject{{QStringLiteral("BORDROID"), f.bordroId},
-                                        {QStringLiteral("SICILID"), f.sicilId},
-                                        {QStringLiteral("name"), f.name},
-                                        {QStringLiteral("reason"), f.reason}});
-        ctx.printJson(QJsonObject{{QStringLiteral("total"), r.total},
-                                  {QStringLiteral("done"), r.calculated},
-                                  {QStringLiteral("cancelled"), r.cancelled},
-                                  {QStringLiteral("failures"), failures}});
-    } else {
-        ctx.print(QString::fromUtf8("%1 bordro, %2 %3, %4 hata%5")
-                      .arg(r.total)
-                      .arg(r.calculated)
-                      .arg(doneWord)
-                      .arg(r.failures.size())
-                      .arg(r.cancelled ? QString::fromUtf8(", iptal edildi") : QString()));
-    }
-    return r.failures.isEmpty() && !r.cancelled ? 0 : 1;
-}
-
 int initialise(Context& ctx, QStringList args)
 {
     const QString synopsis = QStringLiteral("payroll initialise --id N");
@@ -267,7 +246,7 @@ int createMonth(Context& ctx, QStringList args)
     expectArgs(args, 0, 0, synopsis);
     const BatchResult r =
         PayrollMonthRun(ctx.services()).createMonth(company, period.year, period.month, type);
-    return reportBatch(ctx, r, QString::fromUtf8("hazırlandı"));
+    return reportBatch(ctx, r, QString::fromUtf8("hazırlandı"), QStringLiteral("done"));
 }
 
 int recalculateAll(Context& ctx, QStringList args)
@@ -276,7 +255,7 @@ int recalculateAll(Context& ctx, QStringList args)
     const auto [company, period] = monthScope(ctx, args, synopsis);
     expectArgs(args, 0, 0, synopsis);
     const BatchResult r = PayrollMonthRun(ctx.services()).recalculateAll(company, period.year, period.month);
-    return reportBatch(ctx, r, QString::fromUtf8("hesaplandı"));
+    return reportBatch(ctx, r, QString::fromUtf8("hesaplandı"), QStringLiteral("done"));
 }
 
 int catalogueSeed(Context& ctx, QStringList args)
