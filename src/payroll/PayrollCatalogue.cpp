@@ -1,4 +1,5 @@
 #include "payroll/PayrollCatalogue.h"
+#include "payroll/PayrollTax.h"
 
 #include "core/Errors.h"
 #include "services/Services.h"
@@ -131,6 +132,35 @@ std::optional<Row> findParameters(Services& services, int year, int month, int c
     for (int i = 0; i < rec.count(); ++i)
         values.insert(rec.fieldName(i).toUpper(), r.value(i));
     return Row(values);
+}
+
+double earlierMinimumWageBase(Services& services, int year, int month, int company,
+                              const QString& payrollType, const Row& current)
+{
+    // In the order of the single look-up, so each month takes the row findParameters would give it.
+    QList<Row> rows;
+    SqlResult r = services.RunSql2(QStringLiteral("SELECT * FROM PPARAMETRE WHERE YIL = ? AND AY < ? "
+                                                  "AND BORDROTIPI = ? AND FIRMAID = ? "
+                                                  "ORDER BY AYBITIS - AY, AY DESC, PARAMETREID"),
+                                   {year, month, payrollType, company});
+    for (; !r.eof(); r.next()) {
+        QVariantHash values;
+        const QSqlRecord rec = r.record();
+        for (int i = 0; i < rec.count(); ++i)
+            values.insert(rec.fieldName(i).toUpper(), r.value(i));
+        rows.append(Row(values));
+    }
+    double sum = 0;
+    for (int m = 1; m < month; ++m) {
+        const Row* own = &current;
+        for (const Row& row : rows)
+            if (row.integer(QStringLiteral("AY")) <= m && m <= row.integer(QStringLiteral("AYBITIS"))) {
+                own = &row;
+                break;
+            }
+        sum += minimumWageTaxBase(*own);
+    }
+    return sum;
 }
 
 QString missingParametersMessage(int month)

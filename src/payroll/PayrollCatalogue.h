@@ -25,6 +25,13 @@ std::optional<Row> findParameters(Services& services, int year, int month, int c
                                   const QString& payrollType);
 QString missingParametersMessage(int month);
 
+// The minimum wage's own income-tax bases of the months of the year before `month`, each month
+// under the parameter row that holds it (the minimum wage may change within a year). A month
+// without a row of its own counts under `current`, so a company that starts mid-year is not given
+// a lower bracket position than the law's.
+double earlierMinimumWageBase(Services& services, int year, int month, int company,
+                              const QString& payrollType, const Row& current);
+
 // The checks before a parameter row is saved; throws AppError with the system's message.
 // A range that overlaps a stored range of the same company, year and type in any way (also one
 // that encloses it) is refused.

@@ -1,4 +1,5 @@
 #include "payroll/PayrollEngine.h"
+#include "payroll/PayrollTax.h"
 
 #include "core/Errors.h"
 #include "services/SettingsStore.h"
@@ -15,27 +16,12 @@ QString s(const char* text)
     return QString::fromUtf8(text);
 }
 
-// Bracket k (1-based) of the cumulative base interval (b, c]: part and whether it is reached.
-struct BracketPart
-{
-    bool reached = false;
-    double part = 0;
-};
-
-BracketPart bracket(int k, double b, double c, const Row& param)
-{
-    const auto limit = [&](int i) { return param.num(QStringLiteral("GVLIMIT%1").arg(i)); };
-    if (k == 1) {
-        if (b < limit(1))
-            return {true, std::min(c, limit(1)) - b};
-        return {};
-    }
-    if (c > limit(k - 1) && b <= limit(k))
-        return {true, std::min(c, limit(k)) - std::max(b, limit(k - 1))};
-    return {};
-}
-
 } // namespace
+
+int PayrollRules::bracketCount(const Row& param) const
+{
+    return param.num(QStringLiteral("GVORAN5")) > 0 ? 5 : 4;
+}
 
 PayrollSettings PayrollSettings::read(SettingsStore& st)
 {
@@ -75,12 +61,41 @@ PayrollSettings PayrollSettings::read(SettingsStore& st)
 
 namespace {
 
+// Month fraction of the payroll: base days over the parameters' working days (30 when unset).
+double monthFraction(const Row& payroll, const Row& param)
+{
+    const double days = param.num(QStringLiteral("CALGUNU"));
+    return payroll.num(QStringLiteral("SSKESASGUN")) / (days != 0 ? days : 30);
+}
+
+// What the minimum wage itself would bear this month: its income tax at the bracket position of
+// the minimum wage's cumulative base, and its stamp duty, both for the employee's part of the
+// month. Not yet rounded.
+struct MinimumWage
+{
+    double incomeTax = 0;
+    double stampDuty = 0;
+};
+
+MinimumWage minimumWage(const PayrollInput& in, const Row& payroll, PayrollRules& rules)
+{
+    const double f = std::clamp(monthFraction(payroll, in.param), 0.0, 1.0);
+    const double before = in.earlierMinimumWageBase;
+    const TaxBrackets brackets{in.param, rules.bracketCount(in.param), rules.openTopBracket()};
+    MinimumWage m;
+    m.incomeTax = brackets.tax(before, before + f * minimumWageTaxBase(in.param));
+    m.stampDuty = f * in.param.num(QStringLiteral("AUBUYUK")) * payroll.num(QStringLiteral("DVBINDE")) / 1000;
+    return m;
+}
+
 struct NetToGross
 {
     const PayrollSettings& settings;
     const PayrollInput& in;
     const Row& p; // the payroll as it stands in the calculation
-    int brackets;
+    PayrollRules& rules;
+
+    TaxBrackets brackets() const { return {in.param, rules.bracketCount(in.param), rules.openTopBracket()}; }
 
     // Weighted days: hours count as days at 7.5 hours a day, whatever the parameters say.
     double weightedDays() const
@@ -129,13 +144,15 @@ struct NetToGross
         if (settings.netEmployerInsurance && h2 > grossFifth)
             o += h2 - grossFifth;
 
-        double tax = 0;
-        for (int k = 1; k <= brackets; ++k) {
-            const BracketPart bp = bracket(k, b, b + o, param);
-            if (bp.reached)
-                tax += bp.part * param.num(QStringLiteral("GVORAN%1").arg(k)) / 100;
+        const double tax = brackets().tax(b, b + o);
+        const double duty = a * p.num(QStringLiteral("DVBINDE")) / 1000;
+        // The exemptions lower what is paid, so a net-paid wage needs less gross to reach its net.
+        double exempt = 0;
+        if (rules.minimumWageExemptions() && minimumWageExemptionsOn(param)) {
+            const MinimumWage mw = minimumWage(in, p, rules);
+            exempt = exemptPart(mw.incomeTax, tax) + exemptPart(mw.stampDuty, duty);
         }
-        return a - r * sBase / 100 - a * p.num(QStringLiteral("DVBINDE")) / 1000 - tax;
+        return a - r * sBase / 100 - duty - tax + exempt;
     }
 
     double grossFor(double x) const
@@ -177,7 +194,7 @@ double grossForNet(const PayrollSettings& settings, const PayrollInput& input, c
                    PayrollRules* rules)
 {
     PayrollRules defaults;
-    NetToGross n{settings, input, payroll, (rules ? rules : &defaults)->bracketCount()};
+    NetToGross n{settings, input, payroll, rules ? *rules : defaults};
     return n.grossFor(net);
 }
 
@@ -283,7 +300,8 @@ struct PayrollEngine::Calc
         return nullptr;
     }
 
-    NetToGross search() { return NetToGross{st, in, p, rules.bracketCount()}; }
+    NetToGross search() { return NetToGross{st, in, p, rules}; }
+    bool exemptionsOn() const { return rules.minimumWageExemptions() && minimumWageExemptionsOn(in.param); }
 
     // Monthly, daily and hourly gross
     void monthlyGross()
@@ -463,6 +481,12 @@ struct PayrollEngine::Calc
     // Minimum-living allowance of the card's family situation
     void allowance()
     {
+        // The minimum-wage exemptions replace the allowance.
+        if (exemptionsOn()) {
+            set("AGIT", 0);
+            set("AGIORAN", 0);
+            return;
+        }
         const bool wanted = card().flag(QStringLiteral("AGHESAPLA"));
         if (st.allowance && wanted && v("TKAZANC") > 0) {
             const double rate = allowanceRate(st, card().flag(QStringLiteral("AGIES")),
@@ -597,6 +621,16 @@ struct PayrollEngine::Calc
         const double h2 = v("HAYATSIND2");
         set("DVMATRAH", v("DVMATRAH") + h2 + h2 * v("DVBINDE") / 1000);
         set("DVTOPLAM", v("DVMATRAH") * v("DVBINDE") / 1000);
+        // Without the minimum-wage exemptions their columns hold nothing, as on rows of earlier years.
+        const MinimumWage minimum = exemptionsOn() ? minimumWage(in, p, rules) : MinimumWage{};
+        for (const char* c : {"DVTOPLAMISTSIZ", "AUKUMMATRAH", "AUDVISTISNA", "AUGVISTISNA"})
+            p.set(QString::fromLatin1(c), QVariant());
+        if (exemptionsOn()) {
+            set("DVTOPLAMISTSIZ", v("DVTOPLAM"));
+            set("AUKUMMATRAH", in.earlierMinimumWageBase);
+            set("AUDVISTISNA", exemptPart(minimum.stampDuty, v("DVTOPLAM")));
+            set("DVTOPLAM", v("DVTOPLAM") - v("AUDVISTISNA"));
+        }
 
         // Income-tax base of the month
         double base =
@@ -617,14 +651,15 @@ struct PayrollEngine::Calc
         const double cumulative = v("GVMATRAH") + v("KUMDEVIR");
 
         // Brackets; the rate of a bracket not reached keeps its old value
+        const TaxBrackets brackets{in.param, rules.bracketCount(in.param), rules.openTopBracket()};
         double tax = 0;
-        for (int k = 1; k <= rules.bracketCount(); ++k) {
-            const BracketPart bp = bracket(k, earlier, cumulative, in.param);
+        for (int k = 1; k <= brackets.count; ++k) {
+            const TaxBrackets::Part bp = brackets.part(k, earlier, cumulative);
             if (!bp.reached)
                 continue;
             p.set(QStringLiteral("GVMATRAH%1").arg(k), bp.part);
-            p.set(QStringLiteral("GVDILIM%1Y").arg(k), in.param.num(QStringLiteral("GVORAN%1").arg(k)));
-            tax += bp.part * in.param.num(QStringLiteral("GVORAN%1").arg(k)) / 100;
+            p.set(QStringLiteral("GVDILIM%1Y").arg(k), brackets.rate(k));
+            tax += bp.part * brackets.rate(k) / 100;
         }
         set("KUMDEVIR", earlier);
         set("GVTOPLAMINDSIZ", tax);
@@ -632,7 +667,15 @@ struct PayrollEngine::Calc
         // Allowance set against the tax
         set("AGIT", std::min(v("AGIT"), v("GVTOPLAMINDSIZ")));
         rules.allowance(p);
-        set("GVTOPLAM", std::max(0.0, v("GVTOPLAMINDSIZ") - v("AGIT")));
+        if (exemptionsOn())
+            set("AUGVISTISNA", exemptPart(minimum.incomeTax, std::max(0.0, v("GVTOPLAMINDSIZ") - v("AGIT"))));
+        set("GVTOPLAM", std::max(0.0, v("GVTOPLAMINDSIZ") - v("AGIT") - v("AUGVISTISNA")));
+
+        // Rounded deductions are rounded before they are added up, so that the slip adds up: the net
+        // is the earnings less the deductions as shown, to the kuruş.
+        if (st.centRounding)
+            for (const char* c : {"SSKISCI", "ISSISCI", "DVTOPLAM", "GVTOPLAM"})
+                set(c, centRound(v(c)));
 
         // Total deductions; the employer bears the stamp duty on the insurance it pays
         double deductions = v("DVTOPLAM") + v("GVTOPLAM") + v("SSKISCI") + v("ISSISCI");
@@ -649,11 +692,17 @@ struct PayrollEngine::Calc
         set("NETODENEN", paid);
 
         if (st.centRounding)
-            for (const char* c : {"GVMATRAH", "NETUCRET", "SSKMATRAH", "SSKISCI", "ISSISCI", "DVTOPLAM",
-                                  "GVTOPLAM", "NETODENEN"})
+            for (const char* c : {"GVMATRAH", "NETUCRET", "SSKMATRAH", "NETODENEN"})
                 set(c, centRound(v(c)));
 
         set("NETODENEN", v("NETODENEN") - v("YUVARLAMA"));
+
+        // The Treasury incentive of the employment law code 5510, for the reports and declarations.
+        const QString law = card().text(QStringLiteral("EBKANUN"));
+        if (law == QStringLiteral("05510") || law == QStringLiteral("5510"))
+            set("HAZINEINDTUTAR", v("SSKMATRAH") * treasuryIncentivePoints(in.param) / 100);
+        else
+            p.set(QStringLiteral("HAZINEINDTUTAR"), QVariant());
         if (in.newWageMarker == 99999)
             set("GNETODENEN", v("NETODENEN"));
     }

@@ -96,6 +96,9 @@ struct PayrollInput
     QList<ItemRow> itemRows;
     // Sum of GVMATRAH1..5 of the employee's earlier payrolls of the year.
     double earlierTaxBase = 0;
+    // The minimum wage's own tax bases of the earlier months of the year, each month under its own
+    // parameter row; read only when the parameter row switches the minimum-wage exemptions on.
+    double earlierMinimumWageBase = 0;
     // The employee's payroll of the previous month of the same year, when there is one.
     std::optional<Row> previousMonth;
     int activeYear = 0;         // year of the active period
@@ -132,7 +135,12 @@ public:
     virtual void afterTaxBase(Row&, const Row& /*card*/, const Row& /*param*/) {}
     // Whether the brackets run per month (earlier base and KUMDEVIR 0).
     virtual bool monthlyBrackets() const { return false; }
-    virtual int bracketCount() const { return 4; }
+    // Brackets in use: four, and the fifth once the parameter row gives it a rate.
+    virtual int bracketCount(const Row& param) const;
+    // Whether a base above the highest limit in use is taxed at the highest rate.
+    virtual bool openTopBracket() const { return true; }
+    // Whether a parameter row may switch on the minimum-wage exemptions of income tax and stamp duty.
+    virtual bool minimumWageExemptions() const { return true; }
     // After the allowance is cut to the tax.
     virtual void allowance(Row&) {}
 };

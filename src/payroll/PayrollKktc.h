@@ -15,7 +15,10 @@ public:
     void unemploymentRates(Row& payroll, const Row& card) override;
     void afterTaxBase(Row& payroll, const Row& card, const Row& param) override;
     bool monthlyBrackets() const override { return m_monthly; }
-    int bracketCount() const override { return 5; }
+    int bracketCount(const Row&) const override { return 5; }
+    // The top limit is set beyond any income here.
+    bool openTopBracket() const override { return false; }
+    bool minimumWageExemptions() const override { return false; }
     void allowance(Row& payroll) override { payroll.set(QStringLiteral("AGIT"), 0.0); }
 
 private:

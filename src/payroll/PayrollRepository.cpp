@@ -1,4 +1,5 @@
 #include "payroll/PayrollRepository.h"
+#include "payroll/PayrollTax.h"
 
 #include "core/Errors.h"
 #include "payroll/PayrollCatalogue.h"
@@ -165,6 +166,11 @@ const QStringList& calculatedColumns()
                                  "AGIT",
                                  "AGIORAN",
                                  "GVTOPLAM",
+                                 "AUKUMMATRAH",
+                                 "AUGVISTISNA",
+                                 "AUDVISTISNA",
+                                 "DVTOPLAMISTSIZ",
+                                 "HAZINEINDTUTAR",
                                  "TKESINTI",
                                  "NETUCRET",
                                  "NETODENEN",
@@ -285,6 +291,10 @@ PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& optio
                      {sicilId, year, month})
             .value(0)
             .toDouble();
+    if (minimumWageExemptionsOn(in.param))
+        in.earlierMinimumWageBase =
+            earlierMinimumWageBase(m_services, year, month, in.card.integer(QStringLiteral("FIRMA")),
+                                   in.card.text(QStringLiteral("BORDROTIPI")), in.param);
     if (month > 1) {
         SqlResult prev = m_services.RunSql2(
             QStringLiteral(
@@ -452,6 +462,8 @@ BatchResult PayrollRepository::calculateMonth(int company, int year, int month, 
 
     PayrollInput shared;
     loadCatalogues(shared);
+    // Per parameter row: the minimum wage's bases of the earlier months are the same for everyone.
+    QHash<QString, double> minimumBases;
 
     struct Pending
     {
@@ -524,6 +536,15 @@ BatchResult PayrollRepository::calculateMonth(int company, int year, int month, 
             in.workRows = workRows.value(bordroId);
             in.itemRows = itemRows.value(bordroId);
             in.earlierTaxBase = earlier.value(sicilId);
+            if (minimumWageExemptionsOn(*param)) {
+                const QString key = param.key();
+                if (!minimumBases.contains(key))
+                    minimumBases.insert(key, earlierMinimumWageBase(m_services, year, month,
+                                                                    card->integer(QStringLiteral("FIRMA")),
+                                                                    card->text(QStringLiteral("BORDROTIPI")),
+                                                                    *param));
+                in.earlierMinimumWageBase = minimumBases.value(key);
+            }
             if (previous.contains(sicilId))
                 in.previousMonth = previous.value(sicilId);
             in.activeYear = options.activeYear != 0 ? options.activeYear : year;

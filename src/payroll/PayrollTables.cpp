@@ -70,6 +70,10 @@ void registerParameterTables(SchemaCatalogue& c)
                     real("HAYATSPRIMI"),
                     real("EKVERGIMUAF"),
                     flag("SYISTENCIKAN"),
+                    // minimum-wage income-tax and stamp-duty exemptions instead of the allowance
+                    flag("AUISTISNA"),
+                    // points of the Treasury incentive of law 5510 on the employer premium
+                    withDefault(real("HAZINEINDPUAN"), "5"),
                     // Northern Cyprus personal allowances, percent of a twelfth of the yearly allowance
                     real("KKTCYERLIVERGIIND"),
                     real("KKTCYABANCIVERGIIND"),
@@ -257,6 +261,12 @@ void registerPayrollRowTables(SchemaCatalogue& c)
                     real("AGIT"),
                     real("AGIORAN"),
                     real("GVTOPLAM"),
+                    // minimum-wage exemptions: GVTOPLAM and DVTOPLAM stay what is paid
+                    real("AUKUMMATRAH"),
+                    real("AUGVISTISNA"),
+                    real("AUDVISTISNA"),
+                    real("DVTOPLAMISTSIZ"),
+                    real("HAZINEINDTUTAR"),
                     // deductions and payment
                     real("TKESINTI"),
                     real("NETUCRET"),

@@ -120,6 +120,18 @@ const QList<StepDef>& steps()
                   true});
         s.append(
             {Proc::Upgrade3, {}, {}, {{"PEKLER", "KIDEMEYILINAORANLI"}, {"PEKLER", "GECERLIAYLAR"}}, true});
+        // Minimum-wage exemptions and the Treasury incentive points of the current law.
+        s.append({Proc::Upgrade3,
+                  {},
+                  {},
+                  {{"PPARAMETRE", "AUISTISNA"},
+                   {"PPARAMETRE", "HAZINEINDPUAN"},
+                   {"PBORDRO", "AUKUMMATRAH"},
+                   {"PBORDRO", "AUGVISTISNA"},
+                   {"PBORDRO", "AUDVISTISNA"},
+                   {"PBORDRO", "DVTOPLAMISTSIZ"},
+                   {"PBORDRO", "HAZINEINDTUTAR"}},
+                  true});
         return s;
     }();
     return list;
