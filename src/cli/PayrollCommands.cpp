@@ -4,6 +4,7 @@
 #include "payroll/PayrollInitialise.h"
 #include "payroll/PayrollMonthRun.h"
 #include "payroll/PayrollRepository.h"
+#include "payroll/PayrollTax.h"
 #include "services/Services.h"
 
 #include <QJsonArray>
@@ -179,6 +180,31 @@ int show(Context& ctx, QStringList args)
     return 0;
 }
 
+// The payroll screen's "İndsiz G.Vergisi" explanation, with the cumulative base and the exemption.
+int brackets(Context& ctx, QStringList args)
+{
+    const QString synopsis = QStringLiteral("payroll brackets --id N");
+    const int id = idOption(args, synopsis);
+    expectArgs(args, 0, 0, synopsis);
+    SqlResult r = ctx.services().RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE BORDROID = ?"), {id});
+    if (r.eof())
+        throw AppError(QString::number(id) +
+                       QString::fromUtf8(" IDNolu Bordro Bulunamamıştır; Veya SicilID,YIL ve "
+                                         "AY Değerlerinden Biri Tanımsızdır."));
+    QVariantHash values;
+    const QSqlRecord rec = r.record();
+    for (int i = 0; i < rec.count(); ++i)
+        values.insert(rec.fieldName(i).toUpper(), r.value(i));
+    const Row row(values);
+    ctx.print(bracketExplanation(row));
+    ctx.print(QStringLiteral("KUMMATRAH %1").arg(amountText(cumulativeTaxBase(row))));
+    if (!row.isNull(QStringLiteral("AUGVISTISNA")))
+        ctx.print(QStringLiteral("AUGVISTISNA %1 AUDVISTISNA %2")
+                      .arg(amountText(row.num(QStringLiteral("AUGVISTISNA"))),
+                           amountText(row.num(QStringLiteral("AUDVISTISNA")))));
+    return 0;
+}
+
 int netToGross(Context& ctx, QStringList args)
 {
     const QString synopsis = QStringLiteral("payroll net-to-gross --id N");
@@ -277,6 +303,9 @@ void registerPayrollCommands(CommandTable& table)
          calculate});
     table.add({QStringLiteral("payroll show"), QStringLiteral("--id N [--json]"),
                QStringLiteral("the stored payroll with its work-time and item rows"), show});
+    table.add({QStringLiteral("payroll brackets"), QStringLiteral("--id N"),
+               QStringLiteral("the income-tax brackets of a payroll, its cumulative base and exemptions"),
+               brackets});
     table.add({QStringLiteral("payroll net-to-gross"), QStringLiteral("--id N"),
                QStringLiteral("the monthly gross whose net is the payroll's net wage"), netToGross});
     table.add({QStringLiteral("payroll initialise"), QStringLiteral("--id N"),

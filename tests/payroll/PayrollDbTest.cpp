@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "payroll/PayrollCatalogue.h"
 #include "payroll/PayrollRepository.h"
+#include "services/DatabaseCatalog.h"
 #include "services/SchemaUpgrade.h"
 #include "services/Services.h"
 
@@ -518,6 +519,84 @@ TEST_P(PayrollDb, CommandLine)
 
     r = cli({QStringLiteral("payroll"), QStringLiteral("calculate")});
     EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST_P(PayrollDb, MinimumWageBaseOfEarlierMonthsFromTheirOwnRows)
+{
+    // 2023: the minimum wage rose in July. Another company's row must not count.
+    const auto addRow = [&](int company, int from, int to, double minimumWage) {
+        QVariantHash p = standardParameters();
+        p.remove(QStringLiteral("PARAMETREID"));
+        p.insert(QStringLiteral("FIRMAID"), company);
+        p.insert(QStringLiteral("YIL"), 2023);
+        p.insert(QStringLiteral("AY"), from);
+        p.insert(QStringLiteral("AYBITIS"), to);
+        p.insert(QStringLiteral("AUBUYUK"), minimumWage);
+        p.insert(QStringLiteral("AUISTISNA"), 1);
+        insert(QStringLiteral("PPARAMETRE"), p);
+        const int id = scalar(QStringLiteral("SELECT MAX(PARAMETREID) FROM PPARAMETRE")).toInt();
+        for (const ParamWork& w : standardParamWork())
+            insert(QStringLiteral("PARAMMESAI"),
+                   {{"PARAMETREID", id}, {"MESAIID", w.mesaiId}, {"KATSAYI", w.katsayi}});
+    };
+    addRow(1, 1, 6, 10008.00);
+    addRow(1, 7, 12, 13414.50);
+    addRow(2, 1, 12, 99999.00);
+    insertCard(1, {{"AGHESAPLA", 1}});
+    insertPayroll(1, 1, 9, {{"YIL", 2023}});
+
+    PayrollRepository repo(services());
+    repo.calculate(1);
+    // 6 x 8,506.80 + 2 x 11,402.325; September's own base lies wholly in the 20 % bracket.
+    Row r = stored(1);
+    EXPECT_NEAR(r.num(QStringLiteral("AUKUMMATRAH")), 73845.45, 1e-6);
+    EXPECT_NEAR(r.num(QStringLiteral("AUGVISTISNA")), 2280.47, 1e-6);
+    EXPECT_NEAR(r.num(QStringLiteral("GVTOPLAM")), 2550 - 2280.47, 1e-6);
+    EXPECT_NEAR(r.num(QStringLiteral("DVTOPLAMISTSIZ")), 151.80, 1e-6);
+    EXPECT_NEAR(r.num(QStringLiteral("AUDVISTISNA")), 101.82, 1e-6);
+    EXPECT_NEAR(r.num(QStringLiteral("DVTOPLAM")), 49.98, 1e-6);
+    EXPECT_NEAR(r.num(QStringLiteral("AGIT")), 0, 1e-6) << "the exemptions replace the allowance";
+
+    // The month's batch reads the same.
+    exec(QStringLiteral("UPDATE PBORDRO SET AUKUMMATRAH = NULL, GVTOPLAM = NULL WHERE BORDROID = 1"));
+    EXPECT_EQ(repo.calculateMonth(1, 2023, 9).calculated, 1);
+    EXPECT_NEAR(stored(1).num(QStringLiteral("AUKUMMATRAH")), 73845.45, 1e-6);
+    EXPECT_NEAR(stored(1).num(QStringLiteral("GVTOPLAM")), 2550 - 2280.47, 1e-6);
+
+    // Months before the company's first row count under the payroll's own row.
+    exec(QStringLiteral("UPDATE PPARAMETRE SET AY = 3 WHERE FIRMAID = 1 AND AY = 1"));
+    repo.calculate(1);
+    EXPECT_NEAR(stored(1).num(QStringLiteral("AUKUMMATRAH")), 4 * 8506.80 + 4 * 11402.325, 1e-6);
+
+    const CliResult cli =
+        runPersonelCli({QStringLiteral("--data-dir"), database().tempPath() + QStringLiteral("/data"),
+                        QStringLiteral("--db"), database().url(), QStringLiteral("payroll"),
+                        QStringLiteral("brackets"), QStringLiteral("--id"), QStringLiteral("1")});
+    EXPECT_EQ(cli.exitCode, 0) << cli.err.toStdString();
+    EXPECT_TRUE(cli.out.contains(u8("1. Dilim 15/100*17.000,00 = 2.550,00"))) << cli.out.toStdString();
+    EXPECT_TRUE(cli.out.contains(QStringLiteral("KUMMATRAH 17000"))) << cli.out.toStdString();
+}
+
+TEST_P(PayrollDb, UpgradeAddsTheColumnsOfTheCurrentLaw)
+{
+    insertStandardParameters();
+    const QList<QPair<QString, QString>> added = {
+        {"PPARAMETRE", "AUISTISNA"},   {"PPARAMETRE", "HAZINEINDPUAN"}, {"PBORDRO", "AUKUMMATRAH"},
+        {"PBORDRO", "AUGVISTISNA"},    {"PBORDRO", "AUDVISTISNA"},      {"PBORDRO", "DVTOPLAMISTSIZ"},
+        {"PBORDRO", "HAZINEINDTUTAR"},
+    };
+    // A database of the earlier version: none of the columns, and their steps not done.
+    for (const auto& [table, column] : added) {
+        exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
+        settings().WriteSetting(QStringLiteral("Guncelleme YeniAlanlar"),
+                                SchemaUpgrade::addColumnFlagKey(table, column), QStringLiteral("0"));
+    }
+    SchemaUpgrade(services()).runStartupSteps();
+    for (const auto& [table, column] : added)
+        EXPECT_TRUE(columnExists(db(), table, column)) << column.toStdString();
+    // A stored row takes the 5 points the law had.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT HAZINEINDPUAN FROM PPARAMETRE")).toDouble(), 5.0);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT AUISTISNA FROM PPARAMETRE")).isNull());
 }
 
 PERSONEL_DB_TEST_SUITE(PayrollDb);
