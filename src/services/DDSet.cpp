@@ -856,9 +856,14 @@ void TDDSet::nullToZero()
         if (!f.isNumeric() || f.type == FieldType::Identity || !values[i].isNull() ||
             asciiUpper(f.name).contains(QStringLiteral("ID")))
             continue;
-        values[i] = f.type == FieldType::Float      ? QVariant(0.0)
-                    : f.type == FieldType::LargeInt ? QVariant(qlonglong(0))
-                                                    : QVariant(0);
+        // A column whose table declares a default takes it, as an INSERT without it would.
+        const TableDef* table = SchemaCatalogue::instance().table(eTableName);
+        const ColumnDef* column = table ? table->column(f.name) : nullptr;
+        bool declared = false;
+        const double preset = column ? column->defaultValue.toDouble(&declared) : 0;
+        values[i] = f.type == FieldType::Float      ? QVariant(declared ? preset : 0.0)
+                    : f.type == FieldType::LargeInt ? QVariant(qlonglong(declared ? preset : 0))
+                                                    : QVariant(int(declared ? preset : 0));
     }
 }
 

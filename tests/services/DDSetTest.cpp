@@ -367,6 +367,23 @@ TEST_P(DDSet, NullNumbersAreSavedAsZeroButReferencesStayNull)
     }
 }
 
+TEST_P(DDSet, NullNumbersTakeTheDefaultTheTableDeclares)
+{
+    using namespace schema;
+    if (!SchemaCatalogue::instance().table(QStringLiteral("PVARSAYILAN")))
+        SchemaCatalogue::instance().add(
+            table("PVARSAYILAN", {integer("PVARSAYILANID"), withDefault(real("PUAN"), "5"), real("ORAN")}));
+    exec(QStringLiteral("CREATE TABLE PVARSAYILAN (PVARSAYILANID INTEGER, PUAN %1 DEFAULT 5, ORAN %1)")
+             .arg(dialect().floatType()));
+    TDDSet ds(services());
+    openTable(ds, QStringLiteral("PVARSAYILAN"));
+    ASSERT_TRUE(ds.append());
+    ASSERT_TRUE(ds.post());
+    EXPECT_EQ(ds.fieldValue(QStringLiteral("PUAN")), QVariant(5.0));
+    EXPECT_EQ(ds.fieldValue(QStringLiteral("ORAN")), QVariant(0.0));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PVARSAYILAN WHERE PUAN = 5 AND ORAN = 0")), 1);
+}
+
 TEST_P(DDSet, ValuesReadBackAsTheyWereWrittenOnBothDatabases)
 {
     exec(QStringLiteral("CREATE TABLE PTIP (PTIPID INTEGER, GT %1, ZAMAN %1, UCRET %2, AD VARCHAR(20))")
