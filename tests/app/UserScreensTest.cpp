@@ -70,7 +70,7 @@ protected:
         QApplication::processEvents();
         return form;
     }
-    QString user() const { return services().dialect().name(QStringLiteral("USER")); }
+    QString user() { return services().dialect().name(QStringLiteral("USER")); }
     void addRow(const QString& code, int level, bool group = false, const QString& grubu = {})
     {
         services().RunSql2(QStringLiteral("INSERT INTO %1 (KODU, ADI, YETKISI, YGRUBU, GRUBU) VALUES (?,?,?,?,?)")

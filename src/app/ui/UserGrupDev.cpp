@@ -20,7 +20,8 @@ TFUserGrupDev::TFUserGrupDev(AppContext& app, QWidget* parent) : StdForm(app, pa
     setCaption(u8("Grup Tanımları"));
     TDDSet& ds = main();
     ds.eTableName = QStringLiteral("USER");
-    ds.eColumns = QStringLiteral("USERID, KODU, ADI, YETKISI");
+    ds.eColumns = QStringLiteral("USERID, KODU, ADI, YETKISI, YGRUBU");
+    showListColumns(*this, 4);
     ds.eOrder = QStringLiteral("KODU");
     setFixedFilter(QStringLiteral("YGRUBU <> 0"));
     addField(QStringLiteral("KODU"), u8("Grup Kodu"));
