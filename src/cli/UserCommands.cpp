@@ -198,10 +198,11 @@ void registerUserCommands(CommandTable& table)
                QStringLiteral("Set a user's password from $PERSONEL_NEW_PASSWORD."), userPasswd});
     table.add({QStringLiteral("user list"), QStringLiteral("[--json]"),
                QStringLiteral("List users and groups."), userList});
-    table.add({QStringLiteral("user add-modules"), QStringLiteral("GROUP [--all]"),
-               QString::fromUtf8("Give a group an all-false rights row for every screen of FORMLAR it lacks; "
-                                 "with --all, the rows of \"Tüm Modülleri Ekle\" for every screen of Users.Cfg."),
-               addModules});
+    table.add(
+        {QStringLiteral("user add-modules"), QStringLiteral("GROUP [--all]"),
+         QString::fromUtf8("Give a group an all-false rights row for every screen of FORMLAR it lacks; "
+                           "with --all, the rows of \"Tüm Modülleri Ekle\" for every screen of Users.Cfg."),
+         addModules});
     table.add({QStringLiteral("rights grant-all"), QStringLiteral("CODE CAPTION"),
                QStringLiteral("Grant a user or group every right on a screen."),
                [](Context& ctx, QStringList args) { return rightsAll(ctx, std::move(args), true); }});

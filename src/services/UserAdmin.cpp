@@ -27,10 +27,25 @@ QString rightsInsert()
 
 const QStringList& UserAdmin::rightColumns()
 {
-    static const QStringList columns{QStringLiteral("LISTE"),  QStringLiteral("EKLE"),   QStringLiteral("YENILE"),
-                                     QStringLiteral("SIL"),    QStringLiteral("SEC"),    QStringLiteral("COGALT"),
-                                     QStringLiteral("YAZDIR"), QStringLiteral("DETAY"), QStringLiteral("RAPOR")};
+    static const QStringList columns{
+        QStringLiteral("LISTE"),  QStringLiteral("EKLE"),  QStringLiteral("YENILE"),
+        QStringLiteral("SIL"),    QStringLiteral("SEC"),   QStringLiteral("COGALT"),
+        QStringLiteral("YAZDIR"), QStringLiteral("DETAY"), QStringLiteral("RAPOR")};
     return columns;
+}
+
+const QStringList& UserAdmin::rightLabels()
+{
+    static const QStringList labels{QStringLiteral("Liste"),
+                                    u8("Ekle"),
+                                    QStringLiteral("Yenile"),
+                                    QStringLiteral("Sil"),
+                                    u8("Seç"),
+                                    u8("Çoğalt"),
+                                    u8("Yazdır"),
+                                    QStringLiteral("Detay"),
+                                    QStringLiteral("Rapor")};
+    return labels;
 }
 
 QString UserAdmin::encodeCompanies(const QList<int>& ids)
@@ -125,8 +140,9 @@ int UserAdmin::addAllModules(const QString& groupCode)
         throw AppError(s.Translate(u8("Önce Bir Grup Adı Veriniz.")));
     QFile file(s.folders().dataPath(QStringLiteral("Users.Cfg")));
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(s.Translate(u8("Modül Tanımlama Dosyası Users.Cfg Bulunamıyor, Çalışma Parametrelerinden "
-                                      "Form Adı Kaydet Modunu Aktif hale getiriniz.")));
+        throw AppError(
+            s.Translate(u8("Modül Tanımlama Dosyası Users.Cfg Bulunamıyor, Çalışma Parametrelerinden "
+                           "Form Adı Kaydet Modunu Aktif hale getiriniz.")));
     QStringList captions;
     for (QString line : QString::fromUtf8(file.readAll()).split(u'\n')) {
         line = line.trimmed();
@@ -137,14 +153,15 @@ int UserAdmin::addAllModules(const QString& groupCode)
     const bool byLevel = s.settings().ReadSwitch(
         QStringLiteral("Yetkilendirme"), u8("Hakların Sil haric hepsi TRUE gelsin"), QStringLiteral("1"));
     // List, add, edit and delete follow the group's level; the other five are granted.
-    const QVariantList rights = byLevel ? QVariantList{int(level > 0), int(level > 1), int(level > 2),
-                                                       int(level > 3), 1, 1, 1, 1, 1}
-                                        : QVariantList{0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const QVariantList rights =
+        byLevel ? QVariantList{int(level > 0), int(level > 1), int(level > 2), int(level > 3), 1, 1, 1, 1, 1}
+                : QVariantList{0, 0, 0, 0, 0, 0, 0, 0, 0};
     const QVariantList all{1, 1, 1, 1, 1, 1, 1, 1, 1};
     int added = 0;
     Transaction t(s.db());
     auto add = [&](const QString& form, const QVariantList& values) {
-        if (s.RecordExists2(QStringLiteral("SELECT KODU FROM USERD WHERE KODU = ? AND FORM = ?"), {code, form}))
+        if (s.RecordExists2(QStringLiteral("SELECT KODU FROM USERD WHERE KODU = ? AND FORM = ?"),
+                            {code, form}))
             return;
         s.RunSql2(rightsInsert(), QVariantList{code, form} + values);
         ++added;
@@ -190,10 +207,9 @@ void UserAdmin::setAllRights(const QString& code, const QString& caption, bool g
     for (const QString& c : rightColumns())
         sets << c + QStringLiteral(" = ") + QString::number(v);
     Transaction t(s.db());
-    const SqlResult r = s.RunSql2(
-        QStringLiteral("UPDATE USERD SET ") + sets.join(QStringLiteral(", ")) +
-            QStringLiteral(" WHERE KODU = ? AND FORM = ?"),
-        {code, caption});
+    const SqlResult r = s.RunSql2(QStringLiteral("UPDATE USERD SET ") + sets.join(QStringLiteral(", ")) +
+                                      QStringLiteral(" WHERE KODU = ? AND FORM = ?"),
+                                  {code, caption});
     if (r.rowsAffected() < 1)
         s.RunSql2(rightsInsert(), QVariantList{code, caption} + QVariantList(9, v));
     if (!t.commit())
@@ -210,9 +226,9 @@ void UserAdmin::deleteUser(const QString& code)
     Services& s = m_services;
     Transaction t(s.db());
     deleteRights(code);
-    const SqlResult r =
-        s.RunSql2(QStringLiteral("DELETE FROM %1 WHERE KODU = ?").arg(s.dialect().name(QStringLiteral("USER"))),
-                  {code});
+    const SqlResult r = s.RunSql2(
+        QStringLiteral("DELETE FROM %1 WHERE KODU = ?").arg(s.dialect().name(QStringLiteral("USER"))),
+        {code});
     if (r.rowsAffected() < 1)
         throw AppError(s.Translate(u8("Kullanıcı Kodu Geçersiz.")));
     s.WriteLog(QStringLiteral("USER"), code, QStringLiteral("SIL"), u8("Kullanıcı yetkileriyle silindi"));

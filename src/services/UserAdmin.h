@@ -17,6 +17,8 @@ public:
 
     // The nine rights columns of USERD in the order the editors show them.
     static const QStringList& rightColumns();
+    // Their captions in the editors' grids.
+    static const QStringList& rightLabels();
 
     // The companies a user may see: "," + ids joined by "," + "," ; empty means all companies.
     static QString encodeCompanies(const QList<int>& ids);

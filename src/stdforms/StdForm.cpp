@@ -373,9 +373,9 @@ void StdForm::buildCommands()
          {"AGor", "AKayitGecmisi", "ATumunuSec", "ATumBirak", "AOtoKolonGenis", "AEkranaSig", "AYetkiler"})
         m_grid->addAction(m_commands.value(QString::fromLatin1(name)));
     // Commands whose machinery is not part of this form yet stay visible but unavailable.
-    for (const char* name : {"AYazdir", "ARaporlama", "AFormTasAc", "AFormDizayn", "ACopyClip",
-                             "AGruplama", "AAltBilgi", "AGrupAltBilgi", "AGFilitre", "AEnglish", "ATurkish",
-                             "AGerman", "ARussian", "ADilTablo"})
+    for (const char* name :
+         {"AYazdir", "ARaporlama", "AFormTasAc", "AFormDizayn", "ACopyClip", "AGruplama", "AAltBilgi",
+          "AGrupAltBilgi", "AGFilitre", "AEnglish", "ATurkish", "AGerman", "ARussian", "ADilTablo"})
         m_commands.value(QString::fromLatin1(name))->setEnabled(false);
 }
 

@@ -1,3 +1,4 @@
+#include "app/ui/UserScreens.h"
 #include "DialogTestSupport.h"
 #include "app/AppContext.h"
 #include "app/GuiUserIo.h"
@@ -8,7 +9,6 @@
 #include "app/ui/UserDevP.h"
 #include "app/ui/UserGrup.h"
 #include "app/ui/UserGrupDev.h"
-#include "app/ui/UserScreens.h"
 #include "app/ui/YetkiT.h"
 #include "app/ui/YetkiTDev.h"
 #include "services/DDSet.h"
@@ -73,15 +73,17 @@ protected:
     QString user() { return services().dialect().name(QStringLiteral("USER")); }
     void addRow(const QString& code, int level, bool group = false, const QString& grubu = {})
     {
-        services().RunSql2(QStringLiteral("INSERT INTO %1 (KODU, ADI, YETKISI, YGRUBU, GRUBU) VALUES (?,?,?,?,?)")
-                               .arg(user()),
-                           {code, code + QStringLiteral(" Adı"), level, group ? 1 : 0, grubu});
+        services().RunSql2(
+            QStringLiteral("INSERT INTO %1 (KODU, ADI, YETKISI, YGRUBU, GRUBU) VALUES (?,?,?,?,?)")
+                .arg(user()),
+            {code, code + QStringLiteral(" Adı"), level, group ? 1 : 0, grubu});
     }
     void addRights(const QString& code, const QString& form, int value)
     {
-        services().RunSql2(QStringLiteral("INSERT INTO USERD (KODU, FORM, LISTE, EKLE, YENILE, SIL, SEC, COGALT, "
-                                          "YAZDIR, DETAY, RAPOR) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                           QVariantList{code, form} + QVariantList(9, value));
+        services().RunSql2(
+            QStringLiteral("INSERT INTO USERD (KODU, FORM, LISTE, EKLE, YENILE, SIL, SEC, COGALT, "
+                           "YAZDIR, DETAY, RAPOR) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+            QVariantList{code, form} + QVariantList(9, value));
     }
     QString stored(const QString& code, const QString& column)
     {
@@ -93,7 +95,8 @@ protected:
     }
     void rightsOn()
     {
-        settings().WriteSetting(QStringLiteral("Yetkilendirme"), u8("Güvenlik Sistemi Devrede"), QStringLiteral("1"));
+        settings().WriteSetting(QStringLiteral("Yetkilendirme"), u8("Güvenlik Sistemi Devrede"),
+                                QStringLiteral("1"));
         context->users.loadRightsSwitch();
     }
     void loginAs(const QString& code)
@@ -174,7 +177,8 @@ TEST_P(UserScreensTest, TypedPasswordIsStoredAsHashUntouchedKeptClearedRemoved)
     EXPECT_EQ(stored(QStringLiteral("AHMET"), QStringLiteral("YETKISI")).toInt(), 7);
     // The screen holds only a marker of the stored password.
     for (int r = 0; r < f->main().rowCount(); ++r)
-        EXPECT_FALSE(Users::isHash(f->main().value(r, column(f->main(), QStringLiteral("SIFRESI"))).toString()));
+        EXPECT_FALSE(
+            Users::isHash(f->main().value(r, column(f->main(), QStringLiteral("SIFRESI"))).toString()));
     EXPECT_NO_THROW(Users(services()).Login(QStringLiteral("AHMET"), QStringLiteral("gizli1")));
 
     // An edit that leaves the field alone keeps the stored hash.
@@ -248,8 +252,8 @@ TEST_P(UserScreensTest, RecordPageNamesEveryFieldAndTheGroupButtonNeedsAGroup)
     QStringList labels;
     for (QLabel* l : f->findChildren<QLabel*>())
         labels << l->text();
-    for (const char* text : {"Kodu / Adı", "Şifresi", "Görevi", "Yetki Seviyesi", "Dil", "Yetki Grubu", "Departman",
-                             "Firmalar", "Şube Kodu"})
+    for (const char* text : {"Kodu / Adı", "Şifresi", "Görevi", "Yetki Seviyesi", "Dil", "Yetki Grubu",
+                             "Departman", "Firmalar", "Şube Kodu"})
         EXPECT_TRUE(labels.contains(u8(text))) << text;
     for (const char* field : {"ETSGIRISIZNI", "RAPORLAR", "IKPY", "UCRETY", "PERSONEL", "MUHASEBE"})
         EXPECT_TRUE(f->flagBox(QString::fromLatin1(field))->isVisible()) << field;
@@ -324,13 +328,17 @@ TEST_P(UserScreensTest, RightsEditorAddsMissingCodesAndItsChecksDecideTheNextRig
     io.expectConfirm(true, u8("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?"));
     ASSERT_TRUE(f->addGroups());
     EXPECT_EQ(f->main().rowCount(), 4) << "S kept its row; VELI, GENEL and MUHASEBE added";
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='S' AND FORM='O''Brien Kartı'")).toInt(), 0);
-    EXPECT_EQ(f->main().value(0, column(f->main(), QStringLiteral("USERADI"))).toString(), QStringLiteral("GENEL"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='S' AND FORM='O''Brien Kartı'")).toInt(),
+        0);
+    EXPECT_EQ(f->main().value(0, column(f->main(), QStringLiteral("USERADI"))).toString(),
+              QStringLiteral("GENEL"));
 
     // A click on VELI's list right takes it away at once.
     int veli = -1;
     for (int r = 0; r < f->main().rowCount(); ++r)
-        if (f->main().value(r, column(f->main(), QStringLiteral("KODU"))).toString() == QStringLiteral("VELI"))
+        if (f->main().value(r, column(f->main(), QStringLiteral("KODU"))).toString() ==
+            QStringLiteral("VELI"))
             veli = r;
     ASSERT_GE(veli, 0);
     clickCell(f->grid(), veli, column(f->main(), QStringLiteral("LISTE")));
@@ -386,9 +394,11 @@ TEST_P(UserScreensTest, CodeTableEditorTakesTheCaptionFromTheFilterAndTurnsSelec
     clickCell(f->grid(), 1, liste);
     // Each selected row turned over: S 1 -> 0, VELI 0 -> 1; the menu row stayed.
     EXPECT_EQ(scalar(QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='S'")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='VELI' AND FORM='O''Brien Kartı'")).toInt(),
-              1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='VELI' AND FORM<>'O''Brien Kartı'")).toInt(),
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='VELI' AND FORM='O''Brien Kartı'")).toInt(),
+        1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='VELI' AND FORM<>'O''Brien Kartı'"))
+                  .toInt(),
               1);
 
     bool opened = false;
@@ -407,7 +417,8 @@ TEST_P(UserScreensTest, StandardFormRightsCommandOpensTheEditorOnItsCaption)
     ASSERT_TRUE(command->isEnabled());
 
     io.expectPassword(QStringLiteral("YANLIS"), QStringLiteral("Please Enter System Password"));
-    settings().WriteSetting(QStringLiteral("Sistem"), u8("Sistem Şifresi"), Users::hashPassword(QStringLiteral("dogru")));
+    settings().WriteSetting(QStringLiteral("Sistem"), u8("Sistem Şifresi"),
+                            Users::hashPassword(QStringLiteral("dogru")));
     EXPECT_EQ(config->AYetkiler(), 0);
     EXPECT_EQ(infos(), QStringList{u8("Bu İşlemi Yapmak İçin Yetkiniz Yok !")});
 
@@ -480,7 +491,8 @@ TEST_P(UserScreensTest, ShiftUsersShowTheirDepartmentAndFlag)
         rows << ds.value(r, column(ds, QStringLiteral("KODU"))).toString() + u'/' +
                     ds.value(r, column(ds, QStringLiteral("DEPADI"))).toString() + u'/' +
                     ds.value(r, column(ds, QStringLiteral("SHIFTDURUMU"))).toString();
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("GENEL//Yok"), u8("MURAT/Üretim/Var"), QStringLiteral("S//Yok")}));
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("GENEL//Yok"), u8("MURAT/Üretim/Var"), QStringLiteral("S//Yok")}));
 }
 
 PERSONEL_DB_TEST_SUITE(UserScreensTest);

@@ -26,15 +26,17 @@ protected:
     }
     void addRow(const QString& code, int level, bool group, const QString& grubu = {})
     {
-        services().RunSql2(QStringLiteral("INSERT INTO %1 (KODU, ADI, YETKISI, YGRUBU, GRUBU) VALUES (?,?,?,?,?)")
-                               .arg(services().dialect().name(QStringLiteral("USER"))),
-                           {code, code + QStringLiteral(" Adı"), level, group ? 1 : 0, grubu});
+        services().RunSql2(
+            QStringLiteral("INSERT INTO %1 (KODU, ADI, YETKISI, YGRUBU, GRUBU) VALUES (?,?,?,?,?)")
+                .arg(services().dialect().name(QStringLiteral("USER"))),
+            {code, code + QStringLiteral(" Adı"), level, group ? 1 : 0, grubu});
     }
     void addRights(const QString& code, const QString& form, int value)
     {
-        services().RunSql2(QStringLiteral("INSERT INTO USERD (KODU, FORM, LISTE, EKLE, YENILE, SIL, SEC, COGALT, "
-                                          "YAZDIR, DETAY, RAPOR) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                           QVariantList{code, form} + QVariantList(9, value));
+        services().RunSql2(
+            QStringLiteral("INSERT INTO USERD (KODU, FORM, LISTE, EKLE, YENILE, SIL, SEC, COGALT, "
+                           "YAZDIR, DETAY, RAPOR) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+            QVariantList{code, form} + QVariantList(9, value));
     }
     // The nine rights of a row as "111100000"; empty when there is no row.
     QString rights(const QString& code, const QString& form)
@@ -50,7 +52,8 @@ protected:
     }
     int rowsOf(const QString& code)
     {
-        return int(services().LookupNumber(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU = ?"), {code}));
+        return int(
+            services().LookupNumber(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU = ?"), {code}));
     }
     QString errorOf(const std::function<void()>& run)
     {
@@ -76,8 +79,8 @@ TEST_P(UserAdminTest, CompanyListIsStoredBetweenCommasAndEmptyForAll)
         QList<int> ids;
         QString stored;
     };
-    for (const Case& c : {Case{{3, 8}, QStringLiteral(",3,8,")}, Case{{12}, QStringLiteral(",12,")},
-                          Case{{}, QString()}}) {
+    for (const Case& c :
+         {Case{{3, 8}, QStringLiteral(",3,8,")}, Case{{12}, QStringLiteral(",12,")}, Case{{}, QString()}}) {
         EXPECT_EQ(UserAdmin::encodeCompanies(c.ids), c.stored);
         EXPECT_EQ(UserAdmin::decodeCompanies(c.stored), c.ids);
     }
@@ -105,17 +108,19 @@ TEST_P(UserAdminTest, CaptionFilterKeepsApostrophesAndFindsBothRows)
 TEST_P(UserAdminTest, ModulesAddOneFalseRowPerMissingFormCaption)
 {
     addRow(QStringLiteral("MUHASEBE"), 3, true);
-    for (const auto& [name, caption] : {std::pair{"FPSicil", "Personel Kartı"}, std::pair{"FPSicil2", "Personel Kartı"},
-                                        std::pair{"FPFirma", "Firma Kartı"}, std::pair{"FBos", ""},
-                                        std::pair{"FOBrien", "O'Brien Kartı"}})
+    for (const auto& [name, caption] :
+         {std::pair{"FPSicil", "Personel Kartı"}, std::pair{"FPSicil2", "Personel Kartı"},
+          std::pair{"FPFirma", "Firma Kartı"}, std::pair{"FBos", ""}, std::pair{"FOBrien", "O'Brien Kartı"}})
         services().RunSql2(QStringLiteral("INSERT INTO FORMLAR (FORMADI, CAPTION) VALUES (?,?)"),
                            {QString::fromLatin1(name), QString::fromUtf8(caption)});
     addRights(QStringLiteral("MUHASEBE"), QString::fromUtf8("Firma Kartı"), 1);
     UserAdmin admin(services());
     EXPECT_EQ(admin.addMissingModules(QStringLiteral("MUHASEBE")), 2);
-    EXPECT_EQ(rights(QStringLiteral("MUHASEBE"), QString::fromUtf8("Personel Kartı")), QStringLiteral("000000000"));
+    EXPECT_EQ(rights(QStringLiteral("MUHASEBE"), QString::fromUtf8("Personel Kartı")),
+              QStringLiteral("000000000"));
     EXPECT_EQ(rights(QStringLiteral("MUHASEBE"), Apostrophe), QStringLiteral("000000000"));
-    EXPECT_EQ(rights(QStringLiteral("MUHASEBE"), QString::fromUtf8("Firma Kartı")), QStringLiteral("111111111"));
+    EXPECT_EQ(rights(QStringLiteral("MUHASEBE"), QString::fromUtf8("Firma Kartı")),
+              QStringLiteral("111111111"));
     EXPECT_EQ(rowsOf(QStringLiteral("MUHASEBE")), 3);
     EXPECT_EQ(admin.addMissingModules(QStringLiteral("MUHASEBE")), 0);
     EXPECT_EQ(errorOf([&] { admin.addMissingModules(QStringLiteral(" ")); }),
@@ -130,8 +135,8 @@ TEST_P(UserAdminTest, AllModulesFollowTheGroupLevelUnlessSwitchedOff)
         const char* setting;
         const char* expected;
     };
-    const Case cases[] = {{0, "1", "000011111"}, {2, "1", "110011111"}, {4, "1", "111111111"},
-                          {5, "0", "000000000"}};
+    const Case cases[] = {
+        {0, "1", "000011111"}, {2, "1", "110011111"}, {4, "1", "111111111"}, {5, "0", "000000000"}};
     writeUsersCfg({QString::fromUtf8("Kişi Kartı"), Apostrophe, QString::fromUtf8("Kişi Kartı")});
     UserAdmin admin(services());
     for (const Case& c : cases) {
@@ -143,14 +148,16 @@ TEST_P(UserAdminTest, AllModulesFollowTheGroupLevelUnlessSwitchedOff)
         EXPECT_EQ(admin.addAllModules(group), 4) << c.level;
         for (const QString& caption : {QString::fromUtf8("Kişi Kartı"), Apostrophe}) {
             EXPECT_EQ(rights(group, caption), QString::fromLatin1(c.expected)) << c.level;
-            EXPECT_EQ(rights(group, caption + QStringLiteral(" Menu")), QStringLiteral("111111111")) << c.level;
+            EXPECT_EQ(rights(group, caption + QStringLiteral(" Menu")), QStringLiteral("111111111"))
+                << c.level;
         }
         EXPECT_EQ(admin.addAllModules(group), 0) << "only missing rows are added";
     }
     QFile::remove(env().folders.dataPath(QStringLiteral("Users.Cfg")));
-    EXPECT_EQ(errorOf([&] { admin.addAllModules(QStringLiteral("G0")); }),
-              QString::fromUtf8("Modül Tanımlama Dosyası Users.Cfg Bulunamıyor, Çalışma Parametrelerinden Form "
-                                "Adı Kaydet Modunu Aktif hale getiriniz."));
+    EXPECT_EQ(
+        errorOf([&] { admin.addAllModules(QStringLiteral("G0")); }),
+        QString::fromUtf8("Modül Tanımlama Dosyası Users.Cfg Bulunamıyor, Çalışma Parametrelerinden Form "
+                          "Adı Kaydet Modunu Aktif hale getiriniz."));
 }
 
 TEST_P(UserAdminTest, MissingUsersAndGroupsGetEveryRightOthersKeepTheirs)
@@ -197,7 +204,8 @@ TEST_P(UserAdminTest, DeletingAUserTakesHisRightsRowsOnly)
     EXPECT_EQ(rowsOf(QStringLiteral("ALI")), 0);
     EXPECT_EQ(rowsOf(QStringLiteral("VELI")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE KODU = 'ALI'")).toInt(), 0);
-    EXPECT_EQ(errorOf([&] { admin.deleteUser(QStringLiteral("ALI")); }), QString::fromUtf8("Kullanıcı Kodu Geçersiz."));
+    EXPECT_EQ(errorOf([&] { admin.deleteUser(QStringLiteral("ALI")); }),
+              QString::fromUtf8("Kullanıcı Kodu Geçersiz."));
 }
 
 TEST_P(UserAdminTest, CommandLineReachesTheSameRights)
@@ -210,8 +218,8 @@ TEST_P(UserAdminTest, CommandLineReachesTheSameRights)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PERSONEL_PASSWORD"), QString());
     const QStringList common = {QStringLiteral("--data-dir"), database().tempPath() + QStringLiteral("/data"),
-                                QStringLiteral("--db"), database().url(), QStringLiteral("--user"),
-                                QStringLiteral("S")};
+                                QStringLiteral("--db"),       database().url(),
+                                QStringLiteral("--user"),     QStringLiteral("S")};
     struct Case
     {
         QStringList args;
@@ -220,11 +228,14 @@ TEST_P(UserAdminTest, CommandLineReachesTheSameRights)
     };
     const Case cases[] = {
         {{QStringLiteral("rights"), QStringLiteral("revoke-all"), QStringLiteral("VELI"), Apostrophe},
-         QStringLiteral("VELI"), QStringLiteral("000000000")},
+         QStringLiteral("VELI"),
+         QStringLiteral("000000000")},
         {{QStringLiteral("rights"), QStringLiteral("grant-all"), QStringLiteral("VELI"), Apostrophe},
-         QStringLiteral("VELI"), QStringLiteral("111111111")},
+         QStringLiteral("VELI"),
+         QStringLiteral("111111111")},
         {{QStringLiteral("user"), QStringLiteral("add-modules"), QStringLiteral("MUHASEBE")},
-         QStringLiteral("MUHASEBE"), QStringLiteral("000000000")},
+         QStringLiteral("MUHASEBE"),
+         QStringLiteral("000000000")},
     };
     for (const Case& c : cases) {
         const CliResult r = runPersonelCli(common + c.args, env);

@@ -31,7 +31,7 @@ QString u8(const char* text)
 // The list shows these first columns; the others are there for the record page.
 constexpr int ListColumns = 8;
 
-const char* const Languages[] = {"",       "TURKISH", "ENGLISH", "GERMAN", "FRENCH",
+const char* const Languages[] = {"",        "TURKISH", "ENGLISH", "GERMAN", "FRENCH",
                                  "RUSSIAN", "ARABIC",  "OTHER1",  "OTHER2", "OTHER3"};
 
 struct FlagDef
@@ -59,9 +59,7 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
 
 } // namespace
 
-TFUserDevP::TFUserDevP(AppContext& app, QWidget* parent) : TFUserDevP(app, parent, false)
-{
-}
+TFUserDevP::TFUserDevP(AppContext& app, QWidget* parent) : TFUserDevP(app, parent, false) {}
 
 TFUserDevP::TFUserDevP(AppContext& app, QWidget* parent, bool full) : StdForm(app, parent)
 {

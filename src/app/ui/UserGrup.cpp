@@ -16,7 +16,8 @@ TFUserGrup::TFUserGrup(AppContext& app, QWidget* parent) : TFUserGrupDev(app, pa
 {
     const auto u8 = [](const char* text) { return QString::fromUtf8(text); };
     setObjectName(QStringLiteral("TFUserGrup"));
-    addCommand(m_bar, QStringLiteral("ATumModulleriEkle"), u8("Tüm Modülleri Ekle"), [this] { addAllModules(); });
+    addCommand(m_bar, QStringLiteral("ATumModulleriEkle"), u8("Tüm Modülleri Ekle"),
+               [this] { addAllModules(); });
     addCommand(m_bar, QStringLiteral("ATumYetkileriVer"), u8("Seçili Satıdaki Tüm  Yetkileri Ver"),
                [this] { setSelectedRights(true); });
     addCommand(m_bar, QStringLiteral("ATumYetkileriKaldir"), u8("Seçili Satıdaki Tüm Yetkileri Kaldır"),

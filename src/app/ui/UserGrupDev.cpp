@@ -7,6 +7,7 @@
 #include "services/DDSet.h"
 #include "services/Services.h"
 #include "services/UserAdmin.h"
+#include "stdforms/DDSetModel.h"
 
 #include <QAction>
 #include <QTableView>
@@ -36,9 +37,17 @@ TFUserGrupDev::TFUserGrupDev(AppContext& app, QWidget* parent) : StdForm(app, pa
     new UserDeleteHooks(services(), ds, this);
 
     TDDSet& rights = detail();
-    rights.eColumns = QStringLiteral("USERDID, KODU, FORM, ") + UserAdmin::rightColumns().join(QStringLiteral(", "));
+    rights.eColumns =
+        QStringLiteral("USERDID, KODU, FORM, ") + UserAdmin::rightColumns().join(QStringLiteral(", "));
     rights.eOrder = QStringLiteral("FORM");
     auto* rightsView = findChild<QTableView*>(QStringLiteral("DBD"));
+    if (auto* model = qobject_cast<DDSetModel*>(rightsView->model())) {
+        QHash<QString, QString> labels{{QStringLiteral("KODU"), u8("Grup Kodu")},
+                                       {QStringLiteral("FORM"), u8("Form Adı")}};
+        for (int i = 0; i < 9; ++i)
+            labels.insert(UserAdmin::rightColumns().at(i), UserAdmin::rightLabels().at(i));
+        model->setLabels(labels);
+    }
     m_rightsGrid = new RightsGrid(rightsView, rights, false, this);
     m_rightsGrid->allowed = [this] { return command(QStringLiteral("AYenile"))->isEnabled(); };
     connect(this, &StdForm::pageChanged, this, [this](int page) {

@@ -74,7 +74,8 @@ UserDeleteHooks::UserDeleteHooks(Services& services, TDDSet& users, QObject* par
     : QObject(parent), m_services(services)
 {
     users.beforeDelete = [this](TDDSet& ds) {
-        if (!m_services.AskConfirm(QString::fromUtf8("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"))) {
+        if (!m_services.AskConfirm(
+                QString::fromUtf8("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"))) {
             m_services.ShowInfo(QString::fromUtf8("İşlem iptal Edildi"));
             return false;
         }
@@ -110,7 +111,8 @@ void registerUserScreens(ScreenRegistry& registry)
     registry.add(QStringLiteral("TFYetkiT"), u8("Yetki Tanımlama"), factory<TFYetkiT>());
 }
 
-int openScreenModal(AppContext& app, QWidget* parent, const QString& className, int mode, const QString& filter)
+int openScreenModal(AppContext& app, QWidget* parent, const QString& className, int mode,
+                    const QString& filter)
 {
     QWidget* w = app.screens.create(className, app, nullptr);
     if (!w)

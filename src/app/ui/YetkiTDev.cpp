@@ -37,9 +37,8 @@ TFYetkiTDev::TFYetkiTDev(AppContext& app, QWidget* parent) : StdForm(app, parent
     addField(QStringLiteral("KODU"), QStringLiteral("User Kodu"));
     setFieldLabel(QStringLiteral("USERADI"), u8("User Adı"));
     addField(QStringLiteral("FORM"), u8("Form Adı"));
-    const char* const labels[] = {"Liste", "Ekle", "Yenile", "Sil", "Seç", "Çoğalt", "Yazdır", "Detay", "Rapor"};
     for (int i = 0; i < 9; ++i)
-        addField(UserAdmin::rightColumns().at(i), u8(labels[i]));
+        addField(UserAdmin::rightColumns().at(i), UserAdmin::rightLabels().at(i));
     ds.onNewRecord = [this](TDDSet& d) {
         if (!m_rightsCaption.isEmpty())
             d.setFieldValue(QStringLiteral("FORM"), m_rightsCaption);
@@ -55,8 +54,10 @@ TFYetkiTDev::TFYetkiTDev(AppContext& app, QWidget* parent) : StdForm(app, parent
     m_bar->addSeparator();
     addCommand(m_bar, QStringLiteral("AKullanicilariEkle"), u8("Kullanıcıları Ekle"), [this] { addUsers(); });
     addCommand(m_bar, QStringLiteral("AGruplariEkle"), u8("Grupları Ekle"), [this] { addGroups(); });
-    addCommand(m_bar, QStringLiteral("ATumYetkileriVer"), u8("Kullanıcıya Tüm Yetkileri Ver"), [this] { grantAll(); });
-    addCommand(m_bar, QStringLiteral("ATumYetkileriAl"), u8("Kullanıcıdan Tüm Yetkileri Al"), [this] { revokeAll(); });
+    addCommand(m_bar, QStringLiteral("ATumYetkileriVer"), u8("Kullanıcıya Tüm Yetkileri Ver"),
+               [this] { grantAll(); });
+    addCommand(m_bar, QStringLiteral("ATumYetkileriAl"), u8("Kullanıcıdan Tüm Yetkileri Al"),
+               [this] { revokeAll(); });
 
     m_rightsGrid = new RightsGrid(grid(), ds, false, this);
     m_rightsGrid->allowed = [this] { return command(QStringLiteral("AYenile"))->isEnabled(); };
