@@ -4,6 +4,7 @@
 #include "app/LoginDialog.h"
 #include "app/MainWindow.h"
 #include "app/PasswordChangeDialog.h"
+#include "app/ui/UserScreens.h"
 #include "core/Errors.h"
 #include "core/Folders.h"
 #include "currency/Rates.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv)
         AppContext context(*env, io);
         // Menu commands are enabled for the screens registered before the window is built.
         registerStandardScreens(context.screens);
+        registerUserScreens(context.screens);
         MainWindow window(context);
         window.loginHandler = [&] {
             LoginDialog login(context.services(), context.users, &window);

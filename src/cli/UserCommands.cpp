@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "core/Errors.h"
 #include "core/TurkishText.h"
+#include "services/UserAdmin.h"
 #include "services/Users.h"
 
 #include <QJsonArray>
@@ -165,6 +166,26 @@ int rightsCheck(Context& ctx, QStringList args)
     return 0;
 }
 
+int addModules(Context& ctx, QStringList args)
+{
+    const bool fromCfg = takeFlag(args, QStringLiteral("--all"));
+    expectArgs(args, 1, 1, QStringLiteral("user add-modules GROUP [--all]"));
+    administrator(ctx);
+    UserAdmin admin(ctx.services());
+    const QString group = trUpper(args[0].trimmed());
+    const int added = fromCfg ? admin.addAllModules(group) : admin.addMissingModules(group);
+    ctx.print(QString::number(added));
+    return 0;
+}
+
+int rightsAll(Context& ctx, QStringList args, bool granted)
+{
+    expectArgs(args, 2, 2, QStringLiteral("rights grant-all|revoke-all CODE CAPTION"));
+    administrator(ctx);
+    UserAdmin(ctx.services()).setAllRights(trUpper(args[0].trimmed()), args[1], granted);
+    return 0;
+}
+
 } // namespace
 
 void registerUserCommands(CommandTable& table)
@@ -177,6 +198,17 @@ void registerUserCommands(CommandTable& table)
                QStringLiteral("Set a user's password from $PERSONEL_NEW_PASSWORD."), userPasswd});
     table.add({QStringLiteral("user list"), QStringLiteral("[--json]"),
                QStringLiteral("List users and groups."), userList});
+    table.add(
+        {QStringLiteral("user add-modules"), QStringLiteral("GROUP [--all]"),
+         QString::fromUtf8("Give a group an all-false rights row for every screen of FORMLAR it lacks; "
+                           "with --all, the rows of \"Tüm Modülleri Ekle\" for every screen of Users.Cfg."),
+         addModules});
+    table.add({QStringLiteral("rights grant-all"), QStringLiteral("CODE CAPTION"),
+               QStringLiteral("Grant a user or group every right on a screen."),
+               [](Context& ctx, QStringList args) { return rightsAll(ctx, std::move(args), true); }});
+    table.add({QStringLiteral("rights revoke-all"), QStringLiteral("CODE CAPTION"),
+               QStringLiteral("Take every right on a screen from a user or group."),
+               [](Context& ctx, QStringList args) { return rightsAll(ctx, std::move(args), false); }});
     table.add({QStringLiteral("rights check"), QStringLiteral("CODE CAPTION list|edit|select"),
                QStringLiteral("Whether a user has a right on a screen, and what decided it."), rightsCheck});
 }

@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
+#include "services/UserAdmin.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -104,6 +105,18 @@ const CommandDef kCommands[] = {
 
 const char* const kToolBarCommands[] = {"AEkle",    "AYenile", "ASil",          "ASec",  "ACogalt",
                                         "AFilitre", "AKaydet", "btnKaydetYeni", "Kapat", "ADetay"};
+
+// Shows a screen inside a modal dialog over `parent`; the dialog owns it.
+int execInDialog(QWidget* parent, QWidget* screen, const QString& title, const QSize& size)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto* l = new QVBoxLayout(&dialog);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(screen);
+    dialog.resize(size);
+    return dialog.exec();
+}
 
 } // namespace
 
@@ -324,6 +337,7 @@ void StdForm::buildCommands()
     on("Kapat", [this] { Kapat(); });
     on("AKayitGecmisi", [this] { AKayitGecmisi(); });
     on("AShowSQL", [this] { AShowSQL(); });
+    on("AYetkiler", [this] { AYetkiler(); });
     on("ATumunuSec", [this] { m_grid->selectAll(); });
     on("ATumBirak", [this] { m_grid->clearSelection(); });
     on("AOtoKolonGenis", [this] { m_grid->resizeColumnsToContents(); });
@@ -356,12 +370,12 @@ void StdForm::buildCommands()
     for (const char* name : kToolBarCommands)
         m_toolBar->addAction(m_commands.value(QString::fromLatin1(name)));
     for (const char* name :
-         {"AGor", "AKayitGecmisi", "ATumunuSec", "ATumBirak", "AOtoKolonGenis", "AEkranaSig"})
+         {"AGor", "AKayitGecmisi", "ATumunuSec", "ATumBirak", "AOtoKolonGenis", "AEkranaSig", "AYetkiler"})
         m_grid->addAction(m_commands.value(QString::fromLatin1(name)));
     // Commands whose machinery is not part of this form yet stay visible but unavailable.
-    for (const char* name : {"AYazdir", "AYetkiler", "ARaporlama", "AFormTasAc", "AFormDizayn", "ACopyClip",
-                             "AGruplama", "AAltBilgi", "AGrupAltBilgi", "AGFilitre", "AEnglish", "ATurkish",
-                             "AGerman", "ARussian", "ADilTablo"})
+    for (const char* name :
+         {"AYazdir", "ARaporlama", "AFormTasAc", "AFormDizayn", "ACopyClip", "AGruplama", "AAltBilgi",
+          "AGrupAltBilgi", "AGFilitre", "AEnglish", "ATurkish", "AGerman", "ARussian", "ADilTablo"})
         m_commands.value(QString::fromLatin1(name))->setEnabled(false);
 }
 
@@ -1074,13 +1088,22 @@ void StdForm::AKayitGecmisi()
 {
     syncCurrentFromGrid();
     auto* log = new LogForm(m_app, historyFilter());
-    QDialog dialog(this);
-    dialog.setWindowTitle(log->caption());
-    auto* l = new QVBoxLayout(&dialog);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(log);
-    dialog.resize(900, 500);
-    dialog.exec();
+    execInDialog(this, log, log->caption(), QSize(900, 500));
+}
+
+int StdForm::AYetkiler()
+{
+    if (!m_app.users.AskSystemPassword())
+        return 0;
+    QWidget* w = m_app.screens.create(QStringLiteral("TFYetkiTDev"), m_app, nullptr);
+    auto* editor = dynamic_cast<OpenableScreen*>(w);
+    if (!editor) {
+        delete w;
+        return 0;
+    }
+    // The caption travels as quoted literals: captions may hold apostrophes.
+    editor->setMainFilter(UserAdmin::captionFilter(m_caption));
+    return execInDialog(this, w, w->windowTitle(), QSize(900, 500));
 }
 
 void StdForm::AShowSQL()

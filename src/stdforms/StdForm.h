@@ -116,6 +116,8 @@ public:
     bool ACogalt();
     bool ASec();
     void AKayitGecmisi();
+    // The rights editor of this screen's caption, after the system password; returns its result.
+    int AYetkiler();
     void AShowSQL();
     // Writes the grid of the current page to the user folder; returns the path (empty: nothing).
     QString exportList(int format);

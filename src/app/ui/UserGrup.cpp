@@ -1,0 +1,50 @@
+#include "UserGrup.h"
+
+#include "RightsGrid.h"
+#include "UserScreens.h"
+#include "app/AppContext.h"
+#include "core/Errors.h"
+#include "services/DDSet.h"
+#include "services/Services.h"
+#include "services/UserAdmin.h"
+
+#include <QTableView>
+
+namespace personel {
+
+TFUserGrup::TFUserGrup(AppContext& app, QWidget* parent) : TFUserGrupDev(app, parent)
+{
+    const auto u8 = [](const char* text) { return QString::fromUtf8(text); };
+    setObjectName(QStringLiteral("TFUserGrup"));
+    addCommand(m_bar, QStringLiteral("ATumModulleriEkle"), u8("Tüm Modülleri Ekle"),
+               [this] { addAllModules(); });
+    addCommand(m_bar, QStringLiteral("ATumYetkileriVer"), u8("Seçili Satıdaki Tüm  Yetkileri Ver"),
+               [this] { setSelectedRights(true); });
+    addCommand(m_bar, QStringLiteral("ATumYetkileriKaldir"), u8("Seçili Satıdaki Tüm Yetkileri Kaldır"),
+               [this] { setSelectedRights(false); });
+}
+
+bool TFUserGrup::addAllModules()
+{
+    ensureReady();
+    try {
+        UserAdmin(services()).addAllModules(groupCode());
+    } catch (const AppError& e) {
+        services().ShowError(e.message());
+        return false;
+    }
+    if (currentPage() == DetailPage)
+        showRights();
+    return true;
+}
+
+bool TFUserGrup::setSelectedRights(bool granted)
+{
+    if (!detail().isOpen() || detail().isEmpty() || (m_rightsGrid->allowed && !m_rightsGrid->allowed()))
+        return false;
+    auto* view = findChild<QTableView*>(QStringLiteral("DBD"));
+    const int row = view->currentIndex().isValid() ? view->currentIndex().row() : detail().currentRow();
+    return m_rightsGrid->setRights(std::max(0, row), granted);
+}
+
+} // namespace personel
