@@ -327,6 +327,11 @@ void CodeTableForm::buildUi()
     connect(header, &QHeaderView::geometriesChanged, this, [this] { placeSearchBoxes(); });
     connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeSearchBoxes(); });
     connect(header, &QHeaderView::sectionClicked, this, &CodeTableForm::sortByColumn);
+    // A reopened list resets the header; the definition's columns are laid out again.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        placeSearchBoxes();
+    });
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (m_selectionMode)
             Sec();
@@ -1413,7 +1418,7 @@ void CodeTableForm::queryClose()
         m_main->cancel();
         return;
     }
-    if (!m_main->modified()) {
+    if (!m_main->modified() || !ZorunluAlanKontrol()) {
         m_main->cancel();
         return;
     }

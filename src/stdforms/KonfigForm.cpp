@@ -19,7 +19,7 @@ KonfigForm::KonfigForm(AppContext& app, QWidget* parent) : CodeTableForm(app, Va
     main().eOrder = QStringLiteral("PROGNAME,SECTIONSTR,KEYNAME");
     setMainFilter({});
     addColumn(QStringLiteral("CONFIGID"), QStringLiteral("Config ID"), 70);
-    addColumn(QStringLiteral("PROGNAME"), QString::fromUtf8("Program Adı"), 80);
+    addColumn(QStringLiteral("PROGNAME"), QString::fromUtf8("Program Adı"), 95);
     addColumn(QStringLiteral("SECTIONSTR"), QString::fromUtf8("Bölüm"), 160);
     addColumn(QStringLiteral("KEYNAME"), QString::fromUtf8("Parametre Adı"), 320);
     addColumn(QStringLiteral("VALUESTR"), QString::fromUtf8("Değeri"), 200);

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace personel;
 using namespace personel::test;
@@ -573,6 +575,39 @@ TEST_P(CodeTableFormTest, RightsFollowTheUserLevel)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PSICIL")).toInt(), 1);
 }
 
+TEST_P(CodeTableFormTest, ClosingTheWindowPostsThePendingEdit)
+{
+    addPerson(1, QStringLiteral("Ayse"));
+    struct Case
+    {
+        const char* surname;
+        const char* stored;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {"Kaya", "Kaya", {}},
+        {"",
+         "Kaya",
+         {u8("SOYADI Alanı Doldurulması Zorunludur\rLütfen Kaydetmeden Önce Bu Alanı Doldurunuz")}},
+    };
+    for (const Case& c : cases) {
+        io.clear();
+        auto dialog = std::make_unique<QDialog>();
+        auto* f = new PersonBrowser(*context);
+        auto* l = new QVBoxLayout(dialog.get());
+        l->addWidget(f);
+        dialog->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(f->Yenile());
+        type(f, QStringLiteral("SOYADI"), QString::fromLatin1(c.surname));
+        dialog->close();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT SOYADI FROM PSICIL WHERE SICILID=1")).toString(),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(errors(), c.errors);
+        EXPECT_EQ(f->main().state(), TDDSet::State::Browse);
+    }
+}
+
 // Also the scene of the screenshots: with PERSONEL_SHOT_DIR set, the list and record pages are
 // saved there as pictures.
 TEST_P(CodeTableFormTest, ListAndRecordPages)
@@ -589,6 +624,8 @@ TEST_P(CodeTableFormTest, ListAndRecordPages)
     QLineEdit* box = f->searchBox(QStringLiteral("KEYNAME"));
     ASSERT_NE(box, nullptr);
     const int column = f->main().fieldIndex(QStringLiteral("KEYNAME"));
+    EXPECT_EQ(f->grid()->horizontalHeader()->sectionSize(column),
+              320); // the shipped layout, kept by a reopen
     EXPECT_EQ(box->width(), f->grid()->horizontalHeader()->sectionSize(column));
     EXPECT_EQ(box->x(),
               f->grid()->frameWidth() + f->grid()->horizontalHeader()->sectionViewportPosition(column));
