@@ -1240,7 +1240,9 @@ void CodeTableForm::KolonSec()
             to->addItem(from->takeItem(from->row(item)));
     };
     auto* add = new QPushButton(QStringLiteral(">"), &dialog);
+    add->setObjectName(QStringLiteral("BSag"));
     auto* remove = new QPushButton(QStringLiteral("<"), &dialog);
+    remove->setObjectName(QStringLiteral("BSol"));
     connect(add, &QPushButton::clicked, &dialog, [=] { move(available, chosen); });
     connect(remove, &QPushButton::clicked, &dialog, [=] { move(chosen, available); });
     available->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -403,6 +404,42 @@ TEST_P(CodeTableFormTest, ColumnLayoutIsStoredInTheDefinitionFile)
     EXPECT_EQ(ini.value(QStringLiteral("Alanlar"), QStringLiteral("ADI"), {}), u8("Adı,222"));
     EXPECT_TRUE(header->isSectionHidden(f->main().fieldIndex(QStringLiteral("SOYADI"))));
     EXPECT_EQ(f->searchBox(QStringLiteral("SOYADI")), nullptr);
+}
+
+TEST_P(CodeTableFormTest, ColumnChooserSharesTheGridWidth)
+{
+    CodeTableForm* f = persons();
+    QTimer::singleShot(0, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QStringLiteral("FKolonDizayn"))
+            return;
+        auto* available = modal->findChild<QListWidget*>(QStringLiteral("LBAlanlar"));
+        auto* chosen = modal->findChild<QListWidget*>(QStringLiteral("LBSecilenler"));
+        // SOYADI goes out, GOREVI comes in at the end.
+        for (QListWidget* list : {available, chosen})
+            list->clearSelection();
+        chosen->findItems(QStringLiteral("SOYADI"), Qt::MatchExactly).first()->setSelected(true);
+        modal->findChild<QPushButton*>(QStringLiteral("BSol"))->click();
+        available->clearSelection();
+        available->findItems(QStringLiteral("GOREVI"), Qt::MatchExactly).first()->setSelected(true);
+        modal->findChild<QPushButton*>(QStringLiteral("BSag"))->click();
+        static_cast<QDialog*>(modal)->accept();
+    });
+    io.expectPassword(QString(), QStringLiteral("System Password"));
+    const int width = f->grid()->width();
+    f->KolonSec();
+    EXPECT_TRUE(io.allAnswered());
+    IniFile ini(tnm(QStringLiteral("FPersonL")));
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.keys(QStringLiteral("Alanlar")), (QStringList{"SICILID", "ADI", "ISEGIRIS", "GOREVI"}));
+    const int share = (width - 39) / 4;
+    EXPECT_EQ(ini.value(QStringLiteral("Alanlar"), QStringLiteral("ADI"), {}),
+              u8("Adı,") + QString::number(share));
+    EXPECT_EQ(ini.value(QStringLiteral("Alanlar"), QStringLiteral("GOREVI"), {}),
+              QStringLiteral("GOREVI,") + QString::number(width - 3 * share - 45));
+    EXPECT_FALSE(
+        f->grid()->horizontalHeader()->isSectionHidden(f->main().fieldIndex(QStringLiteral("GOREVI"))));
+    EXPECT_NE(f->searchBox(QStringLiteral("GOREVI")), nullptr);
 }
 
 TEST_P(CodeTableFormTest, DateFilterOfBothVariants)
