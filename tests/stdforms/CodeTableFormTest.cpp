@@ -675,6 +675,13 @@ TEST_P(CodeTableFormTest, ListAndRecordPages)
         f->grab().save(shots + QStringLiteral("/codetable-record.png"));
     QTest::keyClick(f, Qt::Key_Escape);
     EXPECT_EQ(f->currentPage(), CodeTableForm::ListPage);
+    EXPECT_EQ(f->main().state(), TDDSet::State::Browse);
+    // The quick-find box moves in the list.
+    QTest::keyClick(f->findBox(), Qt::Key_End);
+    EXPECT_EQ(f->main().currentRow(), 1);
+    QTest::keyClick(f->findBox(), Qt::Key_Up);
+    EXPECT_EQ(f->main().currentRow(), 0);
+    EXPECT_EQ(f->grid()->currentIndex().row(), 0);
 }
 
 PERSONEL_DB_TEST_SUITE(CodeTableFormTest);
