@@ -890,7 +890,8 @@ int MainWindow::OpenCodeTable(const QString& tableOrSelect, const QString& filte
 {
     if (!m_app.screens.contains(QStringLiteral("TFStdTnm")))
         return 0;
-    m_pendingTable = {tableOrSelect, filter, tableOrSelect.section(u' ', 0, 0) + QStringLiteral(" Listesi")};
+    // The browser captions itself table + " Listesi", also when it is given a statement.
+    m_pendingTable = {tableOrSelect, filter, QString()};
     return OpenFormModal(QStringLiteral("TFStdTnm"));
 }
 

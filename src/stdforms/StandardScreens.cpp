@@ -1,5 +1,6 @@
 #include "StandardScreens.h"
 
+#include "CodeTableScreens.h"
 #include "ConfigForm.h"
 #include "LogForm.h"
 #include "TableForm.h"
@@ -36,6 +37,7 @@ void registerStandardScreens(ScreenRegistry& registry)
                  [](AppContext& app, QWidget* parent) -> QWidget* { return new ConfigForm(app, parent); });
     registry.add(QStringLiteral("TFLog"), QStringLiteral("Log Listesi"),
                  [](AppContext& app, QWidget* parent) -> QWidget* { return new LogForm(app, {}, parent); });
+    registerCodeTableScreens(registry);
 }
 
 } // namespace personel
