@@ -28,6 +28,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -36,6 +38,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -66,7 +69,7 @@ const CommandDef kCommands[] = {
     {"ASil", " &Sil", nullptr, true},
     {"ASec", " Se&ç", nullptr, true},
     {"ACogalt", "Ç&oğalt", nullptr, true},
-    {"AListele", "&Listele", "&Liste Yaz", false},
+    {"AListele", "&Listele", "&Liste Yaz", true},
     {"AYazdir", "Ya&z", "Kayit Ya&z", false},
     {"ADetay", "&Detay", nullptr, true},
     {"AFilitre", "&Filtrele", "&Filitrele", true},
@@ -428,6 +431,7 @@ void CodeTableForm::buildCommands()
     on("ACogalt", [this] { Cogalt(); });
     on("ADetay", [this] { Detay(); });
     on("AFilitre", [this] { RefreshList(); });
+    on("AListele", [this] { Listele(); });
     on("Kapat", [this] {
         if (currentPage() == ListPage)
             closeScreen(QDialog::Rejected);
@@ -740,9 +744,9 @@ void CodeTableForm::applyRights()
     if (users.rightsOn())
         m_rights = users.ApplyRights(services().session().rightsCode, m_caption);
     const std::pair<const char*, bool> map[] = {
-        {"AEkle", m_rights.add},     {"BitBtn10", m_rights.add},        {"AYenile", m_rights.edit},
-        {"ASil", m_rights.remove},   {"ASec", m_rights.select},         {"ACogalt", m_rights.duplicate},
-        {"ADetay", m_rights.detail}, {"AKayitGecmisi", m_rights.select}};
+        {"AEkle", m_rights.add},     {"BitBtn10", m_rights.add},         {"AYenile", m_rights.edit},
+        {"ASil", m_rights.remove},   {"ASec", m_rights.select},          {"ACogalt", m_rights.duplicate},
+        {"ADetay", m_rights.detail}, {"AKayitGecmisi", m_rights.select}, {"AListele", m_rights.print}};
     for (const auto& [name, allowed] : map)
         m_commands.value(QString::fromLatin1(name))->setEnabled(allowed);
     const QList<QAction*> items = m_functions->actions();
@@ -1448,6 +1452,59 @@ void CodeTableForm::closeScreen(int result)
         dialog->done(result);
     else if (w)
         w->close();
+}
+
+} // namespace personel
+
+namespace personel {
+
+gridexport::Table CodeTableForm::visibleList() const
+{
+    gridexport::Table table;
+    const QAbstractItemModel* model = m_grid->model();
+    QList<int> shown;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (m_grid->isColumnHidden(c))
+            continue;
+        shown << c;
+        table.headers << model->headerData(c, Qt::Horizontal).toString();
+        table.fields << m_main->field(c).name;
+    }
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c : shown)
+            row << model->index(r, c).data().toString();
+        table.rows << row;
+    }
+    return table;
+}
+
+bool CodeTableForm::printList(QPrinter& printer)
+{
+    const gridexport::Table table = visibleList();
+    if (table.rows.isEmpty()) {
+        services().ShowInfo(QString::fromUtf8("Yazdırılacak Kayıt Yok ! "));
+        return false;
+    }
+    const QString title = m_definition.listTitle.isEmpty() ? m_caption : m_definition.listTitle;
+    QTextDocument document;
+    document.setHtml(gridexport::printableHtml(table, title));
+    document.print(&printer);
+    return true;
+}
+
+void CodeTableForm::Listele()
+{
+    if (!m_commands.value(QStringLiteral("AListele"))->isEnabled())
+        return;
+    if (m_main->isEmpty()) {
+        services().ShowInfo(QString::fromUtf8("Yazdırılacak Kayıt Yok ! "));
+        return;
+    }
+    const QString title = m_definition.listTitle.isEmpty() ? m_caption : m_definition.listTitle;
+    if (!services().AskConfirm(title + QString::fromUtf8(" Yazdırılacaktır. Emin misiniz ? ")))
+        return;
+    gridexport::printPreview(this, [this](QPrinter& p) { printList(p); });
 }
 
 } // namespace personel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GridExport.h"
+
 #include "CodeTableDefinition.h"
 #include "FieldBinder.h"
 #include "app/ScreenRegistry.h"
@@ -25,6 +27,8 @@ class QStackedWidget;
 class QTabBar;
 class QTableView;
 class QToolBar;
+
+class QPrinter;
 
 namespace personel {
 
@@ -130,6 +134,11 @@ public:
     void FormTasariminiKaydet();
     void KolonSec();
     void YetkiTanimlari();
+    // The list as the grid shows it: its visible columns, their captions, the shown texts.
+    gridexport::Table visibleList() const;
+    // "&Listele": asks, then prints the list with its title; false when nothing was printed.
+    bool printList(QPrinter& printer);
+    void Listele();
     // Empties every search box and refreshes.
     void clearSearch();
     // A title click: marks the column as the sort column, or unmarks it when it was marked.

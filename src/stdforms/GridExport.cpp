@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QXmlStreamWriter>
 #include <xlsxwriter.h>
 
@@ -163,6 +165,16 @@ QString exportTable(Services& services, const Table& table, const QString& capti
     }
     }
     return {};
+}
+
+void printPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewDialog preview(&printer, parent);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&](QPrinter* p) { paint(*p); });
+    preview.exec();
 }
 
 } // namespace personel::gridexport

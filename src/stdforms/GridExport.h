@@ -2,6 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QPrinter;
+class QWidget;
 
 namespace personel {
 
@@ -30,6 +34,9 @@ QString exportTable(Services& services, const Table& table, const QString& capti
 
 // The list as an HTML document with the caption as its title (Arial 14), for printing.
 QString printableHtml(const Table& table, const QString& caption);
+
+// A landscape print preview whose pages `paint` draws.
+void printPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint);
 
 } // namespace gridexport
 } // namespace personel

@@ -1246,11 +1246,7 @@ void StdForm::AListele()
 {
     if (!m_rights.report)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printList(*p); });
-    preview.exec();
+    gridexport::printPreview(this, [this](QPrinter& p) { printList(p); });
 }
 
 QString StdForm::exportList(int format)

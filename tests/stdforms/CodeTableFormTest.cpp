@@ -16,11 +16,13 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -682,6 +684,33 @@ TEST_P(CodeTableFormTest, ListAndRecordPages)
     QTest::keyClick(f->findBox(), Qt::Key_Up);
     EXPECT_EQ(f->main().currentRow(), 0);
     EXPECT_EQ(f->grid()->currentIndex().row(), 0);
+}
+
+TEST_P(CodeTableFormTest, ListPrintShowsTheVisibleColumnsAsTheGridShowsThem)
+{
+    PersonBrowser* f = persons();
+    f->Listele();
+    EXPECT_EQ(io.texts(Kind::Information), QStringList{u8("Yazdırılacak Kayıt Yok ! ")});
+
+    addPerson(1, u8("AYŞE"), QDate(2024, 5, 2));
+    addPerson(2, u8("ALİ"));
+    ASSERT_TRUE(f->reopenMain());
+    const gridexport::Table t = f->visibleList();
+    EXPECT_EQ(t.headers, (QStringList{u8("Sicil"), u8("Adı"), u8("Soyadı"), u8("Giriş")}));
+    ASSERT_EQ(t.rows.size(), 2);
+    EXPECT_EQ(t.rows[0].value(1), u8("AYŞE"));
+    EXPECT_EQ(t.rows[1].value(1), u8("ALİ"));
+
+    // Declining the question prints nothing.
+    io.expectConfirm(false, u8("Personel Yazdırılacaktır. Emin misiniz ? "));
+    f->Listele();
+
+    const QString pdf = database().tempPath() + QStringLiteral("/liste.pdf");
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    EXPECT_TRUE(f->printList(printer));
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
 }
 
 PERSONEL_DB_TEST_SUITE(CodeTableFormTest);
