@@ -292,6 +292,7 @@ void CodeTableForm::buildUi()
     m_grid = new QTableView(listPage);
     m_grid->setObjectName(QStringLiteral("DBG"));
     m_model = new DDSetModel(*m_main, this);
+    m_model->setFlagTexts(QStringLiteral("Evet"), QString::fromUtf8("Hayır"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -399,6 +400,7 @@ void CodeTableForm::buildUi()
     m_detailGrid = new QTableView(detailPage);
     m_detailGrid->setObjectName(QStringLiteral("DBD"));
     m_detailModel = new DDSetModel(*m_detail, this);
+    m_detailModel->setFlagTexts(QStringLiteral("Evet"), QString::fromUtf8("Hayır"));
     m_detailGrid->setModel(m_detailModel);
     m_detailGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     detailLayout->addWidget(m_detailGrid);

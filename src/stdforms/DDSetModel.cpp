@@ -50,6 +50,8 @@ QVariant DDSetModel::data(const QModelIndex& index, int role) const
         return {};
     const QVariant v = m_ds.value(index.row(), index.column());
     if (role == Qt::DisplayRole) {
+        if (!m_yes.isEmpty() && !v.isNull() && m_ds.field(index.column()).type == TDDSet::FieldType::Flag)
+            return v.toInt() != 0 || v.toBool() ? m_yes : m_no;
         if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::QDate ||
             v.metaType().id() == QMetaType::QDateTime)
             return TDDSet::valueText(v);

@@ -15,6 +15,12 @@ public:
     explicit DDSetModel(TDDSet& dataset, QObject* parent = nullptr);
 
     TDDSet& dataset() const { return m_ds; }
+    // Yes/no columns shown as these words instead of their numbers; empty texts: as stored.
+    void setFlagTexts(const QString& yes, const QString& no)
+    {
+        m_yes = yes;
+        m_no = no;
+    }
     // Column captions by field name; fields without one show their name.
     void setLabels(const QHash<QString, QString>& labels);
     QString label(const QString& field) const;
@@ -27,6 +33,8 @@ public:
 private:
     TDDSet& m_ds;
     QHash<QString, QString> m_labels;
+    QString m_yes;
+    QString m_no;
 };
 
 } // namespace personel

@@ -688,18 +688,27 @@ TEST_P(CodeTableFormTest, ListAndRecordPages)
 
 TEST_P(CodeTableFormTest, ListPrintShowsTheVisibleColumnsAsTheGridShowsThem)
 {
-    PersonBrowser* f = persons();
+    auto* f = new PersonBrowser(*context);
+    f->addColumn(QStringLiteral("AKTIF"), QStringLiteral("Aktif"), 50);
+    show(f);
     f->Listele();
     EXPECT_EQ(io.texts(Kind::Information), QStringList{u8("Yazdırılacak Kayıt Yok ! ")});
 
     addPerson(1, u8("AYŞE"), QDate(2024, 5, 2));
     addPerson(2, u8("ALİ"));
+    addPerson(3, u8("CAN"));
+    exec(QStringLiteral("UPDATE PSICIL SET AKTIF = 1 WHERE SICILID = 1"));
+    exec(QStringLiteral("UPDATE PSICIL SET AKTIF = 0 WHERE SICILID = 2"));
     ASSERT_TRUE(f->reopenMain());
     const gridexport::Table t = f->visibleList();
-    EXPECT_EQ(t.headers, (QStringList{u8("Sicil"), u8("Adı"), u8("Soyadı"), u8("Giriş")}));
-    ASSERT_EQ(t.rows.size(), 2);
+    EXPECT_EQ(t.headers, (QStringList{u8("Sicil"), u8("Adı"), u8("Soyadı"), u8("Giriş"), u8("Aktif")}));
+    ASSERT_EQ(t.rows.size(), 3);
     EXPECT_EQ(t.rows[0].value(1), u8("AYŞE"));
     EXPECT_EQ(t.rows[1].value(1), u8("ALİ"));
+    // Yes/no columns read as words; an empty one stays empty.
+    EXPECT_EQ(t.rows[0].value(4), u8("Evet"));
+    EXPECT_EQ(t.rows[1].value(4), u8("Hayır"));
+    EXPECT_EQ(t.rows[2].value(4), QString());
 
     // Declining the question prints nothing.
     io.expectConfirm(false, u8("Personel Yazdırılacaktır. Emin misiniz ? "));
