@@ -1,8 +1,10 @@
 #include "DialogSupport.h"
 #include "core/TurkishText.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace personel {
@@ -54,6 +56,26 @@ bool moveFocusOnEnter(QWidget* dialog, QKeyEvent* event)
         next->setFocus(Qt::TabFocusReason);
     event->accept();
     return true;
+}
+
+QWidget* screenContainer(QWidget* screen)
+{
+    for (QWidget* w = screen->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<QDialog*>(w) || qobject_cast<QMdiSubWindow*>(w))
+            return w;
+        if (w->isWindow())
+            return nullptr;
+    }
+    return screen->isWindow() ? screen : nullptr;
+}
+
+void closeScreenContainer(QWidget* screen, int result)
+{
+    QWidget* w = screenContainer(screen);
+    if (auto* dialog = qobject_cast<QDialog*>(w))
+        dialog->done(result);
+    else if (w)
+        w->close();
 }
 
 } // namespace personel

@@ -24,4 +24,10 @@ void makeUpperCase(QLineEdit* edit);
 // its own key handling. True when the event was such a key and has been used.
 bool moveFocusOnEnter(QWidget* dialog, QKeyEvent* event);
 
+// What holds a screen: a dialog or a sub-window of the main window's window bar, the screen itself
+// when it is a window of its own; never the main window.
+QWidget* screenContainer(QWidget* screen);
+// Ends the dialog holding the screen with this result, or closes its window.
+void closeScreenContainer(QWidget* screen, int result);
+
 } // namespace personel

@@ -4,6 +4,7 @@
 #include "LogForm.h"
 #include "StdFormLogic.h"
 #include "app/AppContext.h"
+#include "app/DialogSupport.h"
 #include "core/Errors.h"
 #include "core/TurkishText.h"
 #include "services/DDSet.h"
@@ -1104,24 +1105,8 @@ bool CodeTableForm::KayitSil()
         rows << index.row();
     if (!rows.contains(m_main->currentRow()))
         rows << m_main->currentRow();
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
-    if (!s.AskConfirm(QString::number(rows.size()) + QLatin1Char(' ') +
-                      u8("Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")))
+    if (!stdform::deleteRows(s, *m_main, rows))
         return false;
-    const QString table = m_main->TableNameFind();
-    for (int row : rows) {
-        m_main->moveTo(row);
-        const QString referencing = stdform::referencingTable(s, table, m_main->fieldValue(0));
-        if (!referencing.isEmpty()) {
-            s.ShowError(stdform::foreignKeyMessageFor(referencing));
-            break;
-        }
-        if (!m_main->remove()) {
-            if (const QString fk = stdform::foreignKeyMessage(m_main->lastError()); !fk.isEmpty())
-                s.ShowError(fk);
-            break;
-        }
-    }
     RecordNoShow();
     return true;
 }
@@ -1438,22 +1423,12 @@ void CodeTableForm::queryClose()
 
 QWidget* CodeTableForm::container() const
 {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (qobject_cast<QDialog*>(w) || qobject_cast<QMdiSubWindow*>(w))
-            return w;
-        if (w->isWindow())
-            return nullptr;
-    }
-    return isWindow() ? const_cast<CodeTableForm*>(this) : nullptr;
+    return screenContainer(const_cast<CodeTableForm*>(this));
 }
 
 void CodeTableForm::closeScreen(int result)
 {
-    QWidget* w = container();
-    if (auto* dialog = qobject_cast<QDialog*>(w))
-        dialog->done(result);
-    else if (w)
-        w->close();
+    closeScreenContainer(this, result);
 }
 
 } // namespace personel

@@ -4,6 +4,7 @@
 #include "GridExport.h"
 #include "LogForm.h"
 #include "app/AppContext.h"
+#include "app/DialogSupport.h"
 #include "core/Errors.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
@@ -484,24 +485,13 @@ bool StdForm::queryClose()
 
 QWidget* StdForm::container() const
 {
-    // A dialog or a sub-window of the main window's window bar; never the main window itself.
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (qobject_cast<QDialog*>(w) || qobject_cast<QMdiSubWindow*>(w))
-            return w;
-        if (w->isWindow())
-            return nullptr;
-    }
-    return isWindow() ? const_cast<StdForm*>(this) : nullptr;
+    return screenContainer(const_cast<StdForm*>(this));
 }
 
 void StdForm::closeScreen(int result)
 {
     m_closing = true;
-    QWidget* w = container();
-    if (auto* dialog = qobject_cast<QDialog*>(w))
-        dialog->done(result);
-    else if (w)
-        w->close();
+    closeScreenContainer(this, result);
     m_closing = false;
 }
 
@@ -1021,27 +1011,8 @@ bool StdForm::ASil()
         rows << index.row();
     if (rows.isEmpty())
         rows << std::max(0, m_main->currentRow());
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
-    if (!s.AskConfirm(QString::number(rows.size()) + QLatin1Char(' ') +
-                      u8("Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")))
+    if (!stdform::deleteRows(s, *m_main, rows))
         return false;
-    const QString table = m_main->TableNameFind();
-    for (int row : rows) {
-        if (isEditing())
-            m_main->cancel();
-        m_main->moveTo(row);
-        const QString referencing = stdform::referencingTable(s, table, m_main->fieldValue(0));
-        if (!referencing.isEmpty()) {
-            s.ShowError(stdform::foreignKeyMessageFor(referencing));
-            break;
-        }
-        if (!m_main->remove()) {
-            const QString fk = stdform::foreignKeyMessage(m_main->lastError());
-            if (!fk.isEmpty())
-                s.ShowError(fk);
-            break;
-        }
-    }
     RecordNoShow();
     return true;
 }

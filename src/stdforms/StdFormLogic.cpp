@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
+#include <functional>
 
 namespace personel::stdform {
 
@@ -157,6 +159,32 @@ QString foreignKeyMessage(const QString& error)
     if (error.contains(QStringLiteral("FOREIGN KEY constraint failed"), Qt::CaseInsensitive))
         return prefix;
     return {};
+}
+
+bool deleteRows(Services& s, TDDSet& ds, QList<int> rows)
+{
+    // From the bottom up, so the rows still to go keep their numbers.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    if (!s.AskConfirm(QString::number(rows.size()) + QLatin1Char(' ') +
+                      QString::fromUtf8("Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")))
+        return false;
+    const QString table = ds.TableNameFind();
+    for (int row : rows) {
+        if (ds.state() == TDDSet::State::Edit || ds.state() == TDDSet::State::Insert)
+            ds.cancel();
+        ds.moveTo(row);
+        const QString referencing = referencingTable(s, table, ds.fieldValue(0));
+        if (!referencing.isEmpty()) {
+            s.ShowError(foreignKeyMessageFor(referencing));
+            break;
+        }
+        if (!ds.remove()) {
+            if (const QString fk = foreignKeyMessage(ds.lastError()); !fk.isEmpty())
+                s.ShowError(fk);
+            break;
+        }
+    }
+    return true;
 }
 
 QString referencingTable(Services& services, const QString& table, const QVariant& key)

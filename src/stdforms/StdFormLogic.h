@@ -62,6 +62,10 @@ QString foreignKeyMessageFor(const QString& table);
 // A catalogue table holding rows that refer to this key of `table`, or empty. SQLite enforces
 // foreign keys only when the connection asks for it, so deletes there are checked beforehand.
 QString referencingTable(Services& services, const QString& table, const QVariant& key);
+// Deletes these rows of the dataset after "n Adet Seçili Kayıt Silinecektir. Emin misiniz ? ", a
+// pending edit given up first; stops at the first row that is referred to or refused, with its message.
+// False when the user declined.
+bool deleteRows(Services& services, TDDSet& dataset, QList<int> rows);
 
 // Whether duplicating a row copies the column at this index.
 bool clonesField(const TDDSet& dataset, int column, bool etsIntegration);
