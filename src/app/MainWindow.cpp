@@ -420,7 +420,9 @@ void MainWindow::buildMenus()
     addCommand(ebp, u8("Eksik Gün Nedenleri"), table("EBEGN"), false);
     addCommand(ebp, u8("İşten Çıkış Nedenleri"), table("EBICN"), false);
     addCommand(ebp, u8("Sigortalının Tabi Olduğu Kanunlar"), table("EBKANUN"), false);
-    addCommand(eb, u8("Firma Zorunlu Bilgileri"), nullptr, false);
+    addCommand(
+        eb, u8("Firma Zorunlu Bilgileri"), [this] { OpenDataModuleTable(QStringLiteral("FIRMAZ")); },
+        has("TFFIRMAZ"));
     addCommand(eb, u8("E Bildirge Bilgilerini Giriş"), screen("TFEBB"), has("TFEBB"));
     addCommand(eb, u8("E-Bildirge Listesi"), screen("TFEB"), has("TFEB"), QKeySequence(Qt::Key_F6));
 

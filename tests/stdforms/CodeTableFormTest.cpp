@@ -559,8 +559,12 @@ TEST_P(CodeTableFormTest, MainWindowOpenersShowTheBrowser)
                          QStringLiteral("ADI='Ayse'"));
     EXPECT_EQ(seen, QStringLiteral("FGeneric|PSICIL Listesi|1|Ayse"));
 
+    // The E-Bildirge menu's command reaches it.
+    QAction* firmaz = window.action(u8("Firma Zorunlu Bilgileri"));
+    ASSERT_NE(firmaz, nullptr);
+    ASSERT_TRUE(firmaz->isEnabled());
     QTimer::singleShot(0, inspect);
-    window.OpenDataModuleTable(QStringLiteral("FIRMAZ"));
+    firmaz->trigger();
     EXPECT_EQ(seen, QStringLiteral("FFIRMAZ|FIRMAZ|1|B"));
     EXPECT_TRUE(QFile::exists(tnm(QStringLiteral("FFIRMAZ"))));
 }
