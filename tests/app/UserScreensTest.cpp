@@ -162,6 +162,35 @@ TEST_P(UserScreensTest, UserDefinitionsNeedLevelFiveInTheOpenerAndInTheScreen)
     }
 }
 
+TEST_P(UserScreensTest, SystemMenuOpensTheUserScreens)
+{
+    // Screens as dialogs, so each one is seen and closed while its command runs.
+    settings().WriteSetting(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"),
+                            QStringLiteral("0"));
+    window = std::make_unique<MainWindow>(*context);
+    struct Case
+    {
+        const char* command;
+        const char* screen;
+    };
+    // A shown standard screen carries its form name.
+    for (const Case& c : {Case{"Kullanıcılar", "FUserDevP"}, Case{"Kullanıcı Grupları", "FUserGrupDev"},
+                          Case{"Shift Kullanıcıları", "FShiftUsers"}}) {
+        SCOPED_TRACE(c.command);
+        QAction* action = window->action(u8(c.command));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        bool opened = false;
+        const QString name = QString::fromLatin1(c.screen);
+        whenShown<QDialog>({}, [&](QDialog* d) {
+            opened = d->findChild<QWidget*>(name) != nullptr;
+            d->reject();
+        });
+        action->trigger();
+        EXPECT_TRUE(opened);
+    }
+}
+
 TEST_P(UserScreensTest, TypedPasswordIsStoredAsHashUntouchedKeptClearedRemoved)
 {
     auto* f = show(new TFUserDevP(*context));
