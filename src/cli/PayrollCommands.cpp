@@ -191,11 +191,7 @@ int brackets(Context& ctx, QStringList args)
         throw AppError(QString::number(id) +
                        QString::fromUtf8(" IDNolu Bordro Bulunamamıştır; Veya SicilID,YIL ve "
                                          "AY Değerlerinden Biri Tanımsızdır."));
-    QVariantHash values;
-    const QSqlRecord rec = r.record();
-    for (int i = 0; i < rec.count(); ++i)
-        values.insert(rec.fieldName(i).toUpper(), r.value(i));
-    const Row row(values);
+    const Row row = rowOf(r);
     ctx.print(bracketExplanation(row));
     ctx.print(QStringLiteral("KUMMATRAH %1").arg(amountText(cumulativeTaxBase(row))));
     if (!row.isNull(QStringLiteral("AUGVISTISNA")))

@@ -127,29 +127,18 @@ std::optional<Row> findParameters(Services& services, int year, int month, int c
         {year, month, payrollType, company});
     if (r.eof())
         return std::nullopt;
-    QVariantHash values;
-    const QSqlRecord rec = r.record();
-    for (int i = 0; i < rec.count(); ++i)
-        values.insert(rec.fieldName(i).toUpper(), r.value(i));
-    return Row(values);
+    return rowOf(r);
 }
 
 double earlierMinimumWageBase(Services& services, int year, int month, int company,
                               const QString& payrollType, const Row& current)
 {
     // In the order of the single look-up, so each month takes the row findParameters would give it.
-    QList<Row> rows;
-    SqlResult r = services.RunSql2(QStringLiteral("SELECT * FROM PPARAMETRE WHERE YIL = ? AND AY < ? "
-                                                  "AND BORDROTIPI = ? AND FIRMAID = ? "
-                                                  "ORDER BY AYBITIS - AY, AY DESC, PARAMETREID"),
-                                   {year, month, payrollType, company});
-    for (; !r.eof(); r.next()) {
-        QVariantHash values;
-        const QSqlRecord rec = r.record();
-        for (int i = 0; i < rec.count(); ++i)
-            values.insert(rec.fieldName(i).toUpper(), r.value(i));
-        rows.append(Row(values));
-    }
+    const QList<Row> rows =
+        rowsOf(services.RunSql2(QStringLiteral("SELECT * FROM PPARAMETRE WHERE YIL = ? AND AY < ? "
+                                               "AND BORDROTIPI = ? AND FIRMAID = ? "
+                                               "ORDER BY AYBITIS - AY, AY DESC, PARAMETREID"),
+                                {year, month, payrollType, company}));
     double sum = 0;
     for (int m = 1; m < month; ++m) {
         const Row* own = &current;

@@ -20,35 +20,6 @@ QString u8(const char* text)
     return QString::fromUtf8(text);
 }
 
-Row rowOf(const SqlResult& r)
-{
-    QVariantHash values;
-    const QSqlRecord rec = r.record();
-    for (int i = 0; i < rec.count(); ++i)
-        values.insert(rec.fieldName(i).toUpper(), r.value(i));
-    return Row(values);
-}
-
-QList<Row> rowsOf(SqlResult r)
-{
-    QList<Row> rows;
-    if (r.eof())
-        return rows;
-    // Names once per result, not once per row: a month reads tens of thousands of rows.
-    const QSqlRecord rec = r.record();
-    QStringList names;
-    for (int i = 0; i < rec.count(); ++i)
-        names << rec.fieldName(i).toUpper();
-    for (; !r.eof(); r.next()) {
-        QVariantHash values;
-        values.reserve(names.size());
-        for (int i = 0; i < names.size(); ++i)
-            values.insert(names[i], r.value(i));
-        rows.append(Row(values));
-    }
-    return rows;
-}
-
 WorkRow workRowOf(const Row& r)
 {
     return WorkRow{r.integer(QStringLiteral("PBORDROMESAI")), r.integer(QStringLiteral("MESAIID")),

@@ -1,11 +1,42 @@
 #include "payroll/PayrollRow.h"
 
 #include "core/Money.h"
+#include "services/SqlResult.h"
 
 #include <QDateTime>
+#include <QSqlRecord>
 #include <cmath>
 
 namespace personel::payroll {
+
+Row rowOf(const SqlResult& r)
+{
+    QVariantHash values;
+    const QSqlRecord rec = r.record();
+    for (int i = 0; i < rec.count(); ++i)
+        values.insert(rec.fieldName(i).toUpper(), r.value(i));
+    return Row(values);
+}
+
+QList<Row> rowsOf(SqlResult r)
+{
+    QList<Row> rows;
+    if (r.eof())
+        return rows;
+    // Names once per result, not once per row: a month reads tens of thousands of rows.
+    const QSqlRecord rec = r.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i).toUpper();
+    for (; !r.eof(); r.next()) {
+        QVariantHash values;
+        values.reserve(names.size());
+        for (int i = 0; i < names.size(); ++i)
+            values.insert(names[i], r.value(i));
+        rows.append(Row(values));
+    }
+    return rows;
+}
 
 QDate Row::date(const QString& column) const
 {

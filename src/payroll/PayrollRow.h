@@ -2,8 +2,13 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
+
+namespace personel {
+class SqlResult;
+}
 
 namespace personel::payroll {
 
@@ -31,6 +36,10 @@ public:
 private:
     QVariantHash m_values;
 };
+
+// The current row of a result, and every row of it from the current one on.
+Row rowOf(const SqlResult& result);
+QList<Row> rowsOf(SqlResult result);
 
 // Rounding of the calculation: money to the "TL Std Kusurat" decimals, cents to hundredths.
 double moneyRound(double amount, int decimals);

@@ -26,16 +26,7 @@ TFUserGrup::TFUserGrup(AppContext& app, QWidget* parent) : TFUserGrupDev(app, pa
 
 bool TFUserGrup::addAllModules()
 {
-    ensureReady();
-    try {
-        UserAdmin(services()).addAllModules(groupCode());
-    } catch (const AppError& e) {
-        services().ShowError(e.message());
-        return false;
-    }
-    if (currentPage() == DetailPage)
-        showRights();
-    return true;
+    return changeGroupRights([](UserAdmin& admin, const QString& group) { admin.addAllModules(group); });
 }
 
 bool TFUserGrup::setSelectedRights(bool granted)

@@ -80,11 +80,12 @@ void TFUserGrupDev::showRights()
     }
 }
 
-bool TFUserGrupDev::addModules()
+bool TFUserGrupDev::changeGroupRights(const std::function<void(UserAdmin&, const QString&)>& change)
 {
     ensureReady();
     try {
-        UserAdmin(services()).addMissingModules(groupCode());
+        UserAdmin admin(services());
+        change(admin, groupCode());
     } catch (const AppError& e) {
         services().ShowError(e.message());
         return false;
@@ -92,6 +93,11 @@ bool TFUserGrupDev::addModules()
     if (currentPage() == DetailPage)
         showRights();
     return true;
+}
+
+bool TFUserGrupDev::addModules()
+{
+    return changeGroupRights([](UserAdmin& admin, const QString& group) { admin.addMissingModules(group); });
 }
 
 } // namespace personel

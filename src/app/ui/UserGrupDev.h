@@ -2,11 +2,14 @@
 
 #include "stdforms/StdForm.h"
 
+#include <functional>
+
 class QToolBar;
 
 namespace personel {
 
 class RightsGrid;
+class UserAdmin;
 
 // `TFUserGrupDev` "Grup Tanımları": the groups of USER with their rights rows (USERD of the group's
 // code) on the detail page, and "Modülleri Ekle" that gives the group a row for every screen of
@@ -27,6 +30,9 @@ public:
     void showRights();
 
 protected:
+    // Runs a change of the current group's rights rows, shows its error, and reads the rows again.
+    bool changeGroupRights(const std::function<void(UserAdmin&, const QString& group)>& change);
+
     QToolBar* m_bar = nullptr;
     RightsGrid* m_rightsGrid = nullptr;
 };
