@@ -97,7 +97,8 @@ Environment& Context::env()
 {
     Environment& e = rawEnv();
     if (!m_started) {
-        e.start();
+        // Only init creates a database.
+        e.start(false);
         m_started = true;
         if (!options.user.isEmpty())
             Users(*e.services).Login(options.user, qEnvironmentVariable("PERSONEL_PASSWORD"));

@@ -77,13 +77,16 @@ int reportBatch(Context& ctx, const BatchResult& r, const QString& doneWord, con
                                         {QStringLiteral("reason"), f.reason}});
         ctx.printJson(QJsonObject{{QStringLiteral("total"), r.total},
                                   {doneKey, r.calculated},
+                                  {QStringLiteral("alreadyThere"), r.alreadyThere},
                                   {QStringLiteral("cancelled"), r.cancelled},
                                   {QStringLiteral("failures"), failures}});
     } else {
         ctx.print(QString::fromUtf8("%1 bordro, %2 %3, %4 hata%5")
                       .arg(r.total)
                       .arg(r.calculated)
-                      .arg(doneWord)
+                      .arg(doneWord + (r.alreadyThere > 0
+                                           ? QString::fromUtf8(", %1 zaten hazırlanmış").arg(r.alreadyThere)
+                                           : QString()))
                       .arg(r.failures.size())
                       .arg(r.cancelled ? QString::fromUtf8(", iptal edildi") : QString()));
     }

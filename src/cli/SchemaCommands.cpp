@@ -55,6 +55,7 @@ int dump(Context& ctx, QStringList args)
 {
     expectArgs(args, 0, 0, QStringLiteral("schema dump [--json]"));
     Environment& env = ctx.rawEnv();
+    env.requireExistingFile();
     env.open();
     QJsonArray tables;
     for (const QString& t : listTables(*env.db)) {

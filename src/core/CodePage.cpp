@@ -1,6 +1,5 @@
 #include "CodePage.h"
 
-#include <QSaveFile>
 #include <cerrno>
 #include <iconv.h>
 #include <memory>
@@ -99,13 +98,6 @@ QString decodeText(const QByteArray& bytes, CodePage cp)
     }
     out.truncate(outp - out.data());
     return QString::fromUtf8(out);
-}
-
-void writeFileAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw AppError(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, f.errorString()));
 }
 
 void writeTextFile(const QString& path, const QStringList& lines, CodePage cp, const QByteArray& eol)

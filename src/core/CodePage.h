@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AtomicFile.h"
+
 #include "Errors.h"
 #include <QByteArray>
 #include <QString>
@@ -33,7 +35,5 @@ QString decodeText(const QByteArray& bytes, CodePage cp);
 // complete. Throws EncodingError (nothing written) or AppError when the file cannot be written.
 void writeTextFile(const QString& path, const QStringList& lines, CodePage cp = CodePage::Windows1254,
                    const QByteArray& eol = "\r\n");
-// Same, for bytes already encoded.
-void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 } // namespace personel

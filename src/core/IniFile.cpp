@@ -1,9 +1,9 @@
 #include "IniFile.h"
+#include "AtomicFile.h"
 #include "CodePage.h"
 #include "TurkishText.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace personel {
@@ -82,13 +82,7 @@ QByteArray IniFile::serialize() const
 
 bool IniFile::save(QString* error) const
 {
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(serialize()) < 0 || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return saveFileAtomically(m_path, serialize(), error);
 }
 
 IniFile::Section* IniFile::findSection(const QString& rawName)

@@ -74,7 +74,7 @@ void Rates::setRate(const QString& code, const QDate& day, double value, const Q
                   .arg(sets.join(QStringLiteral(", "))),
               values);
     if (!t.commit())
-        throw AppError(Database::errorText(s.db().handle().lastError()));
+        throw AppError(s.db().lastErrorText());
 }
 
 void Rates::ensureLocalCurrency()

@@ -106,7 +106,7 @@ int LeaveRecords::add(const LeaveRecord& r)
             .value(0)
             .toInt();
     if (!tx.commit())
-        throw AppError(Database::errorText(m_services.db().handle().lastError()));
+        throw AppError(m_services.db().lastErrorText());
     return id;
 }
 

@@ -350,7 +350,7 @@ PayrollOutput PayrollInitialiser::initialise(int bordroId, bool batch)
     PayrollOutput out = engine.calculate(in);
     m_repo.store(in, out);
     if (!tx.commit())
-        throw AppError(u8("Bordro kaydedilemedi: ") + Database::errorText(s.db().handle().lastError()));
+        throw AppError(u8("Bordro kaydedilemedi: ") + s.db().lastErrorText());
     out.messages = messages + out.messages + prompts.questions;
     return out;
 }

@@ -109,29 +109,64 @@ BatchResult PayrollMonthRun::createMonth(int company, int year, int month, const
             result.cancelled = true;
             break;
         }
+        const QString who = person.sicilNo + QStringLiteral(" ") + person.name + u' ' + person.surname;
         int bordroId = 0;
-        try {
-            // The payroll row and its initialisation stand or fall together: a failure leaves no empty row.
-            Transaction tx(s.db());
-            if (s.RecordExists2(
-                    QStringLiteral("SELECT BORDROID FROM PBORDRO WHERE SICILID = ? AND YIL = ? AND AY = ?"),
-                    {person.sicilId, year, month}))
-                continue;
-            bordroId = s.NextCounter(QStringLiteral("PBORDRO"));
-            s.RunSql2(
-                QStringLiteral("INSERT INTO PBORDRO (BORDROID, PFIRMAID, SICILID, ADI, SOYADI, YIL, AY) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {bordroId, company, person.sicilId, person.name, person.surname, year, month});
-            const PayrollOutput out = initialiser.initialise(bordroId, true);
-            if (!tx.commit())
-                throw AppError(Database::errorText(s.db().handle().lastError()));
-            for (const QString& m : out.messages)
-                result.warnings.append(person.sicilNo + QStringLiteral(" ") + person.name + u' ' +
-                                       person.surname + QStringLiteral(": ") + m);
+        QString reason;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bordroId = 0;
+            reason.clear();
+            try {
+                // The payroll row and its initialisation stand or fall together: a failure leaves no
+                // empty row. The unique key of employee and month refuses a payroll another run made.
+                Transaction tx(s.db());
+                bordroId = s.NextCounter(QStringLiteral("PBORDRO"));
+                s.RunSql2(
+                    QStringLiteral("INSERT INTO PBORDRO (BORDROID, PFIRMAID, SICILID, ADI, SOYADI, YIL, AY) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {bordroId, company, person.sicilId, person.name, person.surname, year, month});
+                const PayrollOutput out = initialiser.initialise(bordroId, true);
+                if (!tx.commit())
+                    throw AppError(s.db().lastErrorText());
+                for (const QString& m : out.messages)
+                    result.warnings.append(who + QStringLiteral(": ") + m);
+                break;
+            } catch (const AppError& e) {
+                reason = e.message();
+                if (reason.trimmed().isEmpty())
+                    reason = u8("Bilinmeyen veritabanı hatası (") + s.db().lastErrorText() + u')';
+            }
+            // The transaction is over; whatever the failure, the database says what is stored now.
+            SqlResult stored = s.RunSql(
+                QStringLiteral("SELECT BORDROID FROM PBORDRO WHERE SICILID = ? AND YIL = ? AND AY = ?"),
+                {person.sicilId, year, month});
+            if (stored.ok() && !stored.eof()) {
+                if (stored.value(0).toInt() == bordroId && bordroId != 0)
+                    reason.clear(); // the commit went through before the connection was lost
+                else
+                    reason =
+                        u8("Bu Bordro Zaten Önceden Hazırlanmış ; Lütfen Listeden Yenile İle Seçiniz...");
+                break;
+            }
+            // A key refused although no payroll of the employee exists: the counter is behind.
+            if (attempt == 0 && Database::isDuplicateKey(reason)) {
+                try {
+                    if (s.RepairCounter(QStringLiteral("PBORDRO"), QStringLiteral("BORDROID")))
+                        continue;
+                } catch (const AppError& e) {
+                    reason += QStringLiteral(" / ") + e.message();
+                }
+            }
+            break;
+        }
+        if (reason.isEmpty()) {
             ++result.calculated;
-        } catch (const AppError& e) {
+        } else if (reason.startsWith(u8("Bu Bordro Zaten"))) {
+            // Another run made it in between: not a failure, but the user hears of it.
+            ++result.alreadyThere;
+            result.warnings.append(who + QStringLiteral(": ") + reason);
+        } else {
             result.failures.append({0, person.sicilId, person.name + u' ' + person.surname,
-                                    person.sicilNo + u8(" SicilNolu Kayıt Atlandı Hata : ") + e.message()});
+                                    person.sicilNo + u8(" SicilNolu Kayıt Atlandı Hata : ") + reason});
         }
     }
     s.io().progressFinish();

@@ -340,7 +340,7 @@ void PayrollRepository::store(const PayrollInput& input, const PayrollOutput& ou
     writeRows(input, output);
     if (!tx.commit())
         throw AppError(u8("Bordro kaydedilemedi: ") +
-                       Database::errorText(m_services.db().handle().lastError()));
+                       m_services.db().lastErrorText());
 }
 
 PayrollOutput PayrollRepository::calculate(int bordroId, const CalculateOptions& options)

@@ -30,6 +30,7 @@ struct BatchResult
 {
     int total = 0;
     int calculated = 0;
+    int alreadyThere = 0; // made by another run in the meantime (month creation)
     bool cancelled = false;
     QList<BatchFailure> failures;
     QStringList warnings; // messages a batch does not show, by payroll

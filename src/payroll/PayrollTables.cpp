@@ -293,8 +293,9 @@ void registerPayrollRowTables(SchemaCatalogue& c)
                     real("KKTCVERGIMATRAHI"),
                 },
                 {"BORDROID"},
-                // a person's payrolls and a company's month are what every screen and batch reads
-                {{"IX_PBORDRO_SICIL", {"SICILID", "YIL", "AY"}, false},
+                // a person's payrolls and a company's month are what every screen and batch reads;
+                // one payroll per employee and month, kept by the database against concurrent runs
+                {{"UX_PBORDRO_SICILDONEM", {"SICILID", "YIL", "AY"}, true},
                  {"IX_PBORDRO_FIRMA", {"PFIRMAID", "YIL", "AY"}, false}},
                 {{"FK_PBORDRO_PSICIL", {"SICILID"}, "PSICIL", {"SICILID"}}}));
 

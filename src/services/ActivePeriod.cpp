@@ -48,7 +48,7 @@ void ActivePeriod::ApplyActivePeriod(std::optional<int> month, std::optional<int
         s.RunSql2(QStringLiteral("INSERT INTO DONEM (DONEMAY, DONEMYIL, FIRMAID, USERK) VALUES (?,?,?,?)"),
                   {newMonth, newYear, chosenCompany, session.userCode});
         if (!t.commit())
-            throw AppError(Database::errorText(s.db().handle().lastError()));
+            throw AppError(s.db().lastErrorText());
     }
     session.activeMonth = newMonth;
     session.activeYear = newYear;

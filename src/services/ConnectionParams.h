@@ -19,6 +19,8 @@ struct ConnectionParams
     QString password;
     QString database;
     QString options; // extra driver options (PostgreSQL connect options)
+    // How long a SQLite statement waits for another process's write lock before "database is locked".
+    int busyTimeoutMs = 5000;
 
     // "sqlite:PATH", "postgresql://user[:password]@host[:port]/db[?k=v&...]" (also "postgres://").
     static std::optional<ConnectionParams> parse(const QString& url, QString* error = nullptr);

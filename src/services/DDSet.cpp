@@ -918,7 +918,7 @@ bool TDDSet::post()
             if (audited && !m_services.session().auditUser.isEmpty())
                 writeAudit(inserting ? AuditKind::Insert : AuditKind::Update, values, row.original);
             if (!t.commit())
-                throw AppError(Database::errorText(d.handle().lastError()));
+                throw AppError(d.lastErrorText());
         } catch (const AppError& e) {
             fail(e.message(), true);
             return false;
@@ -1082,7 +1082,7 @@ bool TDDSet::remove()
         if (!m_services.session().auditUser.isEmpty())
             writeAudit(AuditKind::Delete, row.values, row.original);
         if (!t.commit())
-            throw AppError(Database::errorText(d.handle().lastError()));
+            throw AppError(d.lastErrorText());
     } catch (const AppError& e) {
         fail(e.message(), true);
         return false;
@@ -1145,7 +1145,7 @@ QStringList AddMissingColumns(TDDSet& dataset)
         Transaction t(s.db());
         added = SchemaUpgrade(s).RepairTable(table);
         if (!t.commit())
-            throw AppError(Database::errorText(s.db().handle().lastError()));
+            throw AppError(s.db().lastErrorText());
     }
     dataset.open();
     return added;

@@ -16,6 +16,8 @@ Database::Database(const ConnectionParams& params, Clock& clock, const QString& 
 
 Database::~Database()
 {
+    if (m_transactionDepth > 0)
+        endTransaction(false);
     close();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
@@ -23,6 +25,8 @@ Database::~Database()
 
 void Database::setParams(const ConnectionParams& params)
 {
+    if (m_transactionDepth > 0)
+        endTransaction(false);
     close();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
@@ -38,12 +42,24 @@ bool Database::open(QString* error)
 {
     if (isOpen())
         return true;
+    if (m_transactionDepth > 0) {
+        // Reconnecting here would run the rest of the transaction's statements on their own.
+        if (error)
+            *error =
+                QStringLiteral("Veritabanı bağlantısı bir işlemin ortasında koptu; işlem geri alınacak (%1)")
+                    .arg(displayName());
+        return false;
+    }
+    // Statements prepared on a connection the driver gave up are unknown to the new one.
+    m_prepared.clear();
+    m_discarded.clear();
     QSqlDatabase db = QSqlDatabase::contains(m_name)
                           ? QSqlDatabase::database(m_name, false)
                           : QSqlDatabase::addDatabase(dialect().driverName(), m_name);
     if (m_params.kind == DbKind::Sqlite) {
         db.setDatabaseName(m_params.path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, m_params.busyTimeoutMs)));
     } else {
         db.setHostName(m_params.host);
         db.setPort(m_params.port);
@@ -59,6 +75,7 @@ bool Database::open(QString* error)
         return false;
     }
     m_transactionDepth = 0;
+    m_broken = false;
     m_pgTimeout = 0;
     if (!setUp(error)) {
         db.close();
@@ -79,7 +96,13 @@ bool Database::isReusableWrite(const QString& sql)
 
 void Database::close()
 {
+    if (m_transactionDepth > 0) {
+        // Closed when the transaction ends, never under it.
+        m_broken = true;
+        return;
+    }
     m_prepared.clear();
+    m_discarded.clear();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::database(m_name, false).close();
     m_transactionDepth = 0;
@@ -146,7 +169,7 @@ void Database::applyTimeout(int seconds)
             QSqlQuery q(QSqlDatabase::database(m_name, false));
             if (q.exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds) * 1000))) {
                 m_pgTimeout = seconds;
-            } else if (isConnectionLost(q.lastError())) {
+            } else if (isConnectionLost(q.lastError()) && m_transactionDepth == 0) {
                 // Connect again with the session set up as on first use.
                 close();
                 if (open())
@@ -179,7 +202,7 @@ bool Database::exec(QSqlQuery& query, const QString& sql, const QVariantList& va
     const QDateTime started = m_clock.now();
     Q_EMIT statementStarting(sql);
     applyTimeout(timeoutSeconds);
-    if (!isOpen())
+    if (!isOpen() && m_transactionDepth == 0)
         open();
     bool ok;
     if (values.isEmpty()) {
@@ -207,8 +230,11 @@ bool Database::exec(QSqlQuery& query, const QString& sql, const QVariantList& va
             for (int i = 0; i < values.size(); ++i)
                 query.bindValue(i, bindValue(values[i]));
             ok = query.exec();
-            if (!ok)
+            if (!ok) {
+                // Freed once the transaction is over: an aborted server transaction refuses even that.
+                m_discarded.append(*it);
                 m_prepared.erase(it);
+            }
         }
     } else {
         ok = query.prepare(sql);
@@ -218,6 +244,8 @@ bool Database::exec(QSqlQuery& query, const QString& sql, const QVariantList& va
             ok = query.exec();
         }
     }
+    if (!ok)
+        noteFailure(query.lastError());
     if (m_params.kind == DbKind::Sqlite)
         sqliteDeadline = 0;
     m_lastSeconds = double(started.msecsTo(m_clock.now())) / 1000.0;
@@ -236,22 +264,74 @@ QString Database::errorText(const QSqlError& error)
     return text.simplified();
 }
 
-bool Database::isConnectionLost(const QSqlError& error)
+namespace {
+
+// SQLite reports its own result codes (a number); PostgreSQL a five-character SQLSTATE.
+bool isSqliteCode(const QString& code)
 {
-    if (error.type() == QSqlError::ConnectionError)
+    if (code.isEmpty() || code.size() > 4)
+        return false;
+    for (const QChar c : code)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool Database::isBusy(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    if (isSqliteCode(code) && (code == QStringLiteral("5") || code == QStringLiteral("6")))
         return true;
     const QString t = error.text();
-    static const char* const signs[] = {"Bağlantı ",
-                                        "server closed the connection",
-                                        "no connection to the server",
-                                        "terminating connection",
-                                        "connection to server",
-                                        "could not receive data",
-                                        "could not send data"};
+    return t.contains(QStringLiteral("database is locked"), Qt::CaseInsensitive) ||
+           t.contains(QStringLiteral("database table is locked"), Qt::CaseInsensitive);
+}
+
+bool Database::isConnectionLost(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    if (isSqliteCode(code) || isBusy(error))
+        return false;
+    // Class 08 (connection exception), and the server shutting the session down.
+    if (code.startsWith(QStringLiteral("08")) || code == QStringLiteral("57P01") ||
+        code == QStringLiteral("57P02") || code == QStringLiteral("57P03"))
+        return true;
+    const QString t = error.text();
+    static const char* const signs[] = {"server closed the connection", "no connection to the server",
+                                        "terminating connection",       "connection to server",
+                                        "could not receive data",       "could not send data",
+                                        "bir işlemin ortasında koptu"};
     for (const char* s : signs)
         if (t.contains(QString::fromUtf8(s), Qt::CaseInsensitive))
             return true;
-    return false;
+    return error.type() == QSqlError::ConnectionError && !code.isEmpty() && !isSqliteCode(code) &&
+           !code.startsWith(QStringLiteral("23"));
+}
+
+bool Database::isDuplicateKey(const QString& errorText)
+{
+    return errorText.contains(QStringLiteral("UNIQUE constraint failed"), Qt::CaseInsensitive) ||
+           errorText.contains(QStringLiteral("duplicate key value"), Qt::CaseInsensitive) ||
+           errorText.contains(QStringLiteral("yinelenen anahtar"), Qt::CaseInsensitive);
+}
+
+void Database::noteFailure(const QSqlError& error)
+{
+    const QString text = errorText(error);
+    const bool lost = isConnectionLost(error);
+    if (m_transactionDepth > 0) {
+        if (m_txError.isEmpty())
+            m_txError = text;
+        if (lost)
+            m_broken = true;
+        return;
+    }
+    m_lastError = text;
+    // The next statement connects again.
+    if (lost)
+        close();
 }
 
 bool Database::withMaintenanceConnection(const ConnectionParams& server, int timeoutSeconds,
@@ -310,49 +390,118 @@ bool Database::createServerDatabase(const ConnectionParams& params, QString* err
         error);
 }
 
-bool Database::transaction()
+bool Database::beginOnce(QString* error)
 {
-    if (m_transactionDepth++ > 0)
-        return true; // nested: part of the enclosing transaction
-    if (!handle().transaction()) {
-        m_transactionDepth = 0;
+    if (!open(error))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (m_params.kind == DbKind::Sqlite) {
+        // Taking the write lock at the start waits for other writers (the busy timeout) instead of
+        // failing half-way when a read lock cannot be upgraded.
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return true;
+        *error = errorText(q.lastError());
         return false;
     }
+    if (db.transaction())
+        return true;
+    *error = errorText(db.lastError());
+    if (isConnectionLost(db.lastError()) || !isOpen())
+        close();
+    return false;
+}
+
+bool Database::transaction()
+{
+    if (m_transactionDepth > 0) {
+        ++m_transactionDepth; // nested: part of the enclosing transaction
+        return true;
+    }
+    QString error;
+    bool ok = beginOnce(&error);
+    // Nothing has run yet: a connection the server dropped in between is simply made again.
+    if (!ok && !isOpen())
+        ok = beginOnce(&error);
+    if (!ok) {
+        m_lastError = error;
+        return false;
+    }
+    m_transactionDepth = 1;
+    m_broken = false;
+    m_txError.clear();
     return true;
+}
+
+bool Database::endTransaction(bool commit)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    bool ok = false;
+    if (commit && !m_broken) {
+        if (m_params.kind == DbKind::Sqlite) {
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("COMMIT"));
+            if (!ok && m_txError.isEmpty())
+                m_txError = errorText(q.lastError());
+        } else {
+            ok = db.commit();
+            if (!ok) {
+                if (m_txError.isEmpty())
+                    m_txError = errorText(db.lastError());
+                if (isConnectionLost(db.lastError()))
+                    m_broken = true;
+            }
+        }
+    }
+    if (!ok && !m_broken) {
+        // A commit that did not go through (SQLite busy) would leave the transaction open and swallow
+        // every later write: give it up. Its own failure ("no transaction is active") is no news.
+        if (m_params.kind == DbKind::Sqlite) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("ROLLBACK"));
+        } else if (!db.rollback() && isConnectionLost(db.lastError())) {
+            m_broken = true;
+        }
+    }
+    m_transactionDepth = 0;
+    // A time-out set inside the transaction is undone with it on PostgreSQL.
+    m_pgTimeout = -1;
+    m_discarded.clear();
+    m_lastError = ok ? QString() : m_txError;
+    m_txError.clear();
+    if (m_broken) {
+        // Only now, with the transaction over, is the connection made again (by the next statement).
+        m_broken = false;
+        m_prepared.clear();
+        db.close();
+    }
+    return ok;
 }
 
 bool Database::commit()
 {
     if (m_transactionDepth == 0)
         return false;
-    if (--m_transactionDepth > 0)
+    if (m_transactionDepth > 1) {
+        --m_transactionDepth;
         return true;
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (db.commit())
-        return true;
-    // A commit that did not go through (SQLite busy) would leave the transaction open and swallow
-    // every later write: give it up.
-    db.rollback();
-    m_pgTimeout = -1;
-    return false;
+    }
+    return endTransaction(true);
 }
 
 bool Database::rollback()
 {
     if (m_transactionDepth == 0)
         return false;
-    m_transactionDepth = 0;
-    // A time-out set inside the transaction is undone with it on PostgreSQL.
-    m_pgTimeout = -1;
-    return QSqlDatabase::database(m_name, false).rollback();
+    endTransaction(false);
+    return true;
 }
 
 Transaction::Transaction(Database& db) : m_db(db)
 {
     m_open = m_db.transaction();
     if (!m_open)
-        throw AppError(QStringLiteral("İşlem başlatılamadı: ") +
-                       Database::errorText(m_db.handle().lastError()));
+        throw AppError(QStringLiteral("İşlem başlatılamadı: ") + m_db.lastErrorText());
 }
 
 Transaction::~Transaction()

@@ -45,7 +45,16 @@ public:
     bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, int timeoutSeconds = 0);
     // The statement's error text in one line, as reported to users.
     static QString errorText(const QSqlError& error);
+    // The server connection is gone (never for SQLite, whose file has no connection to lose, and
+    // never for a busy database, which is only waited for).
     static bool isConnectionLost(const QSqlError& error);
+    // SQLite's "database is locked": another process holds the write lock longer than we waited.
+    static bool isBusy(const QSqlError& error);
+    // A unique key refused the row (both databases' wording).
+    static bool isDuplicateKey(const QString& errorText);
+    // What to report after a failure: inside a transaction (and after its rollback) the first error
+    // that broke it, else the last failed statement's; a rollback never overwrites it.
+    QString lastErrorText() const { return m_transactionDepth > 0 ? m_txError : m_lastError; }
     // Creates a missing PostgreSQL database (Turkish ICU locale) through the server's maintenance
     // database with the same login. True when the database exists afterwards.
     static bool createServerDatabase(const ConnectionParams& params, QString* error);
@@ -72,6 +81,10 @@ Q_SIGNALS:
 
 private:
     bool setUp(QString* error);
+    // A statement failed: keep its error and drop a lost connection, but never inside a transaction.
+    void noteFailure(const QSqlError& error);
+    bool beginOnce(QString* error);
+    bool endTransaction(bool commit);
     bool setUpSqlite(QString* error);
     bool setUpPostgres(QString* error);
     void applyTimeout(int seconds);
@@ -81,8 +94,12 @@ private:
     ConnectionParams m_params;
     Clock& m_clock;
     QHash<QString, QSqlQuery> m_prepared;
+    QList<QSqlQuery> m_discarded;
     QString m_name;
     int m_transactionDepth = 0;
+    bool m_broken = false; // the connection died inside the open transaction
+    QString m_txError;     // first error of the open transaction
+    QString m_lastError;
     int m_pgTimeout = 0;
     double m_lastSeconds = 0;
 

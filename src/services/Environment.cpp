@@ -43,6 +43,17 @@ Environment::Environment(const StartOptions& o, UserIo& io)
     } else {
         choice = config.ChooseDatabase(o.parameters);
     }
+    // Only an existing connection file is read: a run on --db alone leaves no file behind.
+    if (QFileInfo::exists(ini.iniPath(QStringLiteral("Database")))) {
+        bool ok = false;
+        const int ms = ini.ReadConnectionSetting(QStringLiteral("Database"),
+                                                 QStringLiteral("Mesgul Bekleme Suresi (ms)"),
+                                                 QString::number(choice.params.busyTimeoutMs))
+                           .trimmed()
+                           .toInt(&ok);
+        if (ok && ms >= 0 && ms <= 600000)
+            choice.params.busyTimeoutMs = ms;
+    }
     db = std::make_unique<Database>(choice.params, clock);
     services = std::make_unique<Services>(*db, folders, io, clock);
     // SQLite's locking cannot be trusted over a network share: one workstation per file.
@@ -67,10 +78,32 @@ void Environment::open()
         throw AppError(error);
 }
 
-void Environment::start()
+void Environment::requireExistingFile() const
 {
+    const ConnectionParams& p = db->params();
+    if (p.kind != DbKind::Sqlite)
+        return;
+    const QFileInfo file(p.path);
+    if (!file.exists())
+        throw AppError(QString::fromUtf8("Veritabanı dosyası bulunamadı: %1\n"
+                                         "Yeni bir veritabanı için: personel-cli --db sqlite:%1 init")
+                           .arg(p.path));
+    if (file.size() == 0)
+        throw AppError(QString::fromUtf8("Veritabanı dosyası boş: %1\n"
+                                         "Yeni bir veritabanı için: personel-cli --db sqlite:%1 init")
+                           .arg(p.path));
+}
+
+void Environment::start(bool createIfEmpty)
+{
+    if (!createIfEmpty)
+        requireExistingFile();
     open();
     const bool empty = listTables(*db).isEmpty();
+    if (empty && !createIfEmpty)
+        throw AppError(QString::fromUtf8("Veritabanında hiç tablo yok: %1\n"
+                                         "Yeni bir veritabanı için: personel-cli --db %1 init")
+                           .arg(db->displayName()));
     connect();
     SchemaUpgrade upgrade(*services);
     if (empty)

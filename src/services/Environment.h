@@ -45,9 +45,12 @@ public:
     // Opens the database, makes sure its settings, counter and audit tables exist and reads the
     // start-up settings.
     void connect();
-    // A program start: connect, then bring the schema up to date (a database without any table
-    // is created complete).
-    void start();
+    // A program start: connect, then bring the schema up to date. A database without any table is
+    // created complete when `createIfEmpty`; otherwise a missing or empty database is an error
+    // (a mistyped path must not become a new database).
+    void start(bool createIfEmpty = true);
+    // Throws AppError unless the embedded database file exists and is not empty.
+    void requireExistingFile() const;
     // Closes the connection and starts again on another database. When that fails the previous
     // database is open again and the AppError is passed on.
     void switchTo(const ConnectionParams& params);

@@ -117,15 +117,18 @@ QStringList SchemaCatalogue::createStatements(const TableDef& t, const Dialect& 
     QStringList out;
     out << QStringLiteral("CREATE TABLE IF NOT EXISTS ") + d.name(t.name) + QStringLiteral(" (") +
                cols.join(QStringLiteral(", ")) + u')';
-    for (const IndexDef& i : t.indexes) {
-        QStringList names;
-        for (const QString& k : i.columns)
-            names << d.name(k);
-        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                   .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, d.name(t.name),
-                        names.join(u','));
-    }
+    for (const IndexDef& i : t.indexes)
+        out << indexSql(t, i, d);
     return out;
+}
+
+QString SchemaCatalogue::indexSql(const TableDef& t, const IndexDef& i, const Dialect& d)
+{
+    QStringList names;
+    for (const QString& k : i.columns)
+        names << d.name(k);
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, d.name(t.name), names.join(u','));
 }
 
 bool tableExists(Database& db, const QString& table)

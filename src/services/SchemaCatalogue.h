@@ -125,6 +125,7 @@ public:
     static QStringList createStatements(const TableDef& table, const Dialect& dialect,
                                         bool inlineForeignKeys);
     static QString foreignKeySql(const ForeignKeyDef& key, const Dialect& dialect);
+    static QString indexSql(const TableDef& table, const IndexDef& index, const Dialect& dialect);
 
 private:
     QList<TableDef> m_tables;

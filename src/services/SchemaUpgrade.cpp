@@ -6,6 +6,7 @@
 #include "core/TurkishText.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace personel {
 
@@ -159,7 +160,7 @@ bool SchemaUpgrade::runStep(const Flag& flag, const std::function<void()>& work)
         Transaction t(db);
         work();
         if (!t.commit())
-            throw AppError(Database::errorText(db.handle().lastError()));
+            throw AppError(db.lastErrorText());
     } catch (const AppError& e) {
         // Not marked done: the step is tried again at the next start.
         m_services.ReportError(e.message());
@@ -193,7 +194,7 @@ bool SchemaUpgrade::CreateView(const QString& version, const QString& name, cons
             !db.exec(q, QStringLiteral("SELECT * FROM ") + viewName + QStringLiteral(" WHERE 1 = 0")))
             error = Database::errorText(q.lastError());
         else if (!t.commit())
-            error = Database::errorText(db.handle().lastError());
+            error = db.lastErrorText();
     }
     if (!error.isEmpty()) {
         if (reportErrors || !quiet())
@@ -229,6 +230,80 @@ bool SchemaUpgrade::AddColumnOnce(const QString& table, const QString& column)
         if (!db.exec(q, QStringLiteral("ALTER TABLE %1 ADD %2")
                             .arg(db.dialect().name(t->name), SchemaCatalogue::columnSql(*c, db.dialect()))))
             throw AppError(Database::errorText(q.lastError()));
+    });
+}
+
+bool SchemaUpgrade::CreateIndexOnce(const QString& table, const QString& index, const QStringList& replaces)
+{
+    const Flag flag{QStringLiteral("Guncelleme YeniIndeksler"), createIndexFlagKey(table, index), false};
+    return runStep(flag, [&] {
+        Database& db = m_services.db();
+        const Dialect& d = db.dialect();
+        const TableDef* t = SchemaCatalogue::instance().table(table);
+        const IndexDef* def = nullptr;
+        if (t)
+            for (const IndexDef& i : t->indexes)
+                if (i.name == index)
+                    def = &i;
+        if (!def)
+            throw AppError(QStringLiteral("İndeks tanımı yok: %1.%2").arg(table, index));
+        if (!tableExists(db, table))
+            RepairTable(table);
+        auto run = [&](const QString& sql) {
+            QSqlQuery q = db.newQuery();
+            if (!db.exec(q, sql))
+                throw AppError(Database::errorText(q.lastError()) + u' ' + sql);
+            return q;
+        };
+        if (def->unique) {
+            QStringList cols;
+            for (const QString& c : def->columns)
+                cols << d.name(c);
+            const QString key = t->primaryKey.isEmpty() ? t->columns.first().name : t->primaryKey.first();
+            QStringList conditions;
+            for (const QString& c : cols)
+                conditions << c + QStringLiteral(" = ?");
+            QSqlQuery groups = run(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %1 HAVING COUNT(*) > 1 "
+                               "ORDER BY %1")
+                    .arg(cols.join(u','), d.name(table),
+                         cols.join(QStringLiteral(" IS NOT NULL AND ")) + QStringLiteral(" IS NOT NULL")));
+            QList<QVariantList> found;
+            while (groups.next()) {
+                QVariantList values;
+                for (int i = 0; i < cols.size(); ++i)
+                    values << groups.value(i);
+                found << values;
+            }
+            if (!found.isEmpty()) {
+                QStringList lines;
+                for (const QVariantList& values : found) {
+                    QStringList parts;
+                    for (int i = 0; i < cols.size(); ++i)
+                        parts << def->columns[i] + u'=' + values[i].toString();
+                    QSqlQuery keys = db.newQuery();
+                    QStringList ids;
+                    if (db.exec(
+                            keys,
+                            QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
+                                .arg(d.name(key), d.name(table), conditions.join(QStringLiteral(" AND "))),
+                            values))
+                        while (keys.next())
+                            ids << keys.value(0).toString();
+                    lines << parts.join(u' ') + QStringLiteral(" (") + key + u' ' +
+                                 ids.join(QStringLiteral(", ")) + u')';
+                }
+                throw AppError(
+                    QStringLiteral("%1 tablosunda aynı %2 değerleriyle birden çok kayıt var; %3 "
+                                   "indeksi oluşturulamadı. Fazla kayıtları silip programı yeniden "
+                                   "başlatınız:\n")
+                        .arg(table, def->columns.join(QStringLiteral(", ")), index) +
+                    lines.join(u'\n'));
+            }
+        }
+        run(SchemaCatalogue::indexSql(*t, *def, d));
+        for (const QString& old : replaces)
+            run(QStringLiteral("DROP INDEX IF EXISTS ") + old);
     });
 }
 
@@ -294,7 +369,7 @@ void SchemaUpgrade::FillCalendar()
                     .arg(db.dialect().addDays(QStringLiteral("TARIH"), QString::number(n))));
         }
         if (!t.commit())
-            throw AppError(Database::errorText(db.handle().lastError()));
+            throw AppError(db.lastErrorText());
     } catch (const AppError& e) {
         s.ShowStatus(e.message());
     }
@@ -369,10 +444,30 @@ void SchemaUpgrade::UpgradeSchema2()
             [&](const Flag& f, const std::function<void()>& w) { return runStep(f, w); });
 }
 
+namespace {
+struct IndexStep
+{
+    const char* table;
+    const char* index;
+    QStringList replaces;
+};
+const QList<IndexStep>& indexSteps()
+{
+    static const QList<IndexStep> list = {
+        // Two month runs at once must not give an employee two payrolls of one month.
+        {"PBORDRO", "UX_PBORDRO_SICILDONEM", {QStringLiteral("IX_PBORDRO_SICIL")}},
+    };
+    return list;
+}
+} // namespace
+
 void SchemaUpgrade::UpgradeSchema3()
 {
     runProc(*this, Proc::Upgrade3,
             [&](const Flag& f, const std::function<void()>& w) { return runStep(f, w); });
+    for (const IndexStep& i : indexSteps())
+        if (SchemaCatalogue::instance().table(QString::fromLatin1(i.table)))
+            CreateIndexOnce(QString::fromLatin1(i.table), QString::fromLatin1(i.index), i.replaces);
 }
 
 void SchemaUpgrade::UpgradeUserTable()
@@ -415,6 +510,9 @@ QList<SchemaUpgrade::Flag> SchemaUpgrade::allFlags()
                 out.append({QStringLiteral("Guncelleme YeniAlanlar"), addColumnFlagKey(t, c), false});
         }
     }
+    for (const IndexStep& i : indexSteps())
+        out.append({QStringLiteral("Guncelleme YeniIndeksler"),
+                    createIndexFlagKey(QString::fromLatin1(i.table), QString::fromLatin1(i.index)), false});
     out.append({QStringLiteral("Guncelleme"), CatalogueCheckKey, false});
     out.append({QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"), false});
     return out;
@@ -436,7 +534,7 @@ void SchemaUpgrade::createAll()
             names << def.name;
         ensureTables(db, names);
         if (!t.commit())
-            throw AppError(Database::errorText(db.handle().lastError()));
+            throw AppError(db.lastErrorText());
     }
     FillCalendar();
     markAllDone();

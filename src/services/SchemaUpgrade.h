@@ -43,6 +43,10 @@ public:
                     bool reportErrors);
     bool CreateTableOnce(const QString& table);
     bool AddColumnOnce(const QString& table, const QString& column);
+    // Creates a catalogue index, dropping the ones it replaces. A unique index over rows already
+    // stored twice is not created: the duplicates are listed in the error and the step is tried
+    // again at the next start.
+    bool CreateIndexOnce(const QString& table, const QString& index, const QStringList& replaces = {});
     // Creates a missing table (from the catalogue, else with the single key column table + "ID")
     // and adds every catalogue column the table lacks. Throws AppError when a statement fails.
     QStringList RepairTable(const QString& table);
@@ -62,6 +66,10 @@ public:
     static QString addColumnFlagKey(const QString& table, const QString& column)
     {
         return table + u' ' + column + QStringLiteral(" Eklendi");
+    }
+    static QString createIndexFlagKey(const QString& table, const QString& index)
+    {
+        return table + u' ' + index + QStringLiteral(" Olusturuldu");
     }
 
 private:

@@ -1,10 +1,10 @@
 #include "SecretBox.h"
+#include "core/AtomicFile.h"
 #include "core/Errors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <sodium.h>
 
 namespace personel {
@@ -38,14 +38,8 @@ bool SecretBox::loadKey()
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(key.data()));
     QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
-    QSaveFile out(m_keyFile);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!saveFileAtomically(m_keyFile, key, nullptr, 0600))
         return false;
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(key);
-    if (!out.commit())
-        return false;
-    QFile::setPermissions(m_keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_key = key;
     return true;
 }

@@ -97,9 +97,14 @@ SqlResult Services::run(const QString& sql, const QVariantList& values, const Po
         error = openError;
         lost = true;
     }
-    // A lost connection is closed so that the next statement connects again.
-    if (lost)
+    // A lost connection is closed so that the next statement connects again, but not under an open
+    // transaction: that one has failed as a whole, whatever the caller's policy for this statement,
+    // and an empty result must not pass for "not found".
+    if (lost) {
+        if (d.inTransaction())
+            throw AppError(error);
         d.close();
+    }
 
     if (query) {
         queryFailed(error, policy.query, lost);
@@ -253,6 +258,8 @@ int Services::NextCounter(const QString& table, Database* connection)
             Translate(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(")) +
             error + u')');
     };
+    if (table.trimmed().isEmpty() || table.size() > 50)
+        throw fail(QString::fromUtf8("sayaç adı 1-50 karakter olmalı: ") + table.left(60));
     // One statement takes the number and advances the counter, so two workstations never get the same.
     for (int attempt = 0; attempt < 5; ++attempt) {
         QString openError;
@@ -263,8 +270,6 @@ int Services::NextCounter(const QString& table, Database* connection)
                     QStringLiteral("UPDATE SAYACLAR SET SIRANO = COALESCE(SIRANO,1) + 1 WHERE TABLENAME = ? "
                                    "RETURNING SIRANO - 1"),
                     {table})) {
-            if (Database::isConnectionLost(q.lastError()))
-                d.close();
             throw fail(Database::errorText(q.lastError()));
         }
         if (q.next())
@@ -280,6 +285,35 @@ int Services::NextCounter(const QString& table, Database* connection)
         // Another workstation created the row in between: draw from it.
     }
     throw fail(QStringLiteral("SAYACLAR ") + table);
+}
+
+bool Services::RepairCounter(const QString& table, const QString& keyColumn)
+{
+    const Dialect& d = dialect();
+    const QString max =
+        QStringLiteral("(SELECT COALESCE(MAX(%1), 0) FROM %2)").arg(d.name(keyColumn), d.name(table));
+    Transaction tx(m_db);
+    QSqlQuery q = m_db.newQuery();
+    if (!m_db.exec(
+            q,
+            QStringLiteral("INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES (?, 1) ON CONFLICT (TABLENAME) "
+                           "DO NOTHING"),
+            {table}) ||
+        !m_db.exec(q,
+                   QStringLiteral("UPDATE SAYACLAR SET SIRANO = %1 + 1 WHERE TABLENAME = ? AND "
+                                  "COALESCE(SIRANO, 0) <= %1")
+                       .arg(max),
+                   {table}))
+        throw AppError(Database::errorText(q.lastError()));
+    const bool moved = q.numRowsAffected() > 0;
+    if (!tx.commit())
+        throw AppError(m_db.lastErrorText());
+    if (moved)
+        LogError(
+            QStringLiteral("SAYACLAR %1 sayacı tablodaki en büyük %2 değerinin gerisinde kalmıştı; ileri "
+                           "alındı.")
+                .arg(table, keyColumn));
+    return moved;
 }
 
 void Services::WriteLog(const QString& table, const QString& recordNo, const QString& operation,
@@ -323,14 +357,25 @@ void Services::ReportError(const QString& text)
     const bool keep =
         m_settings.readQuietly(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Kaydet"),
                                QStringLiteral("1")) == QStringLiteral("1");
+    QString logFailure;
     if (keep)
-        appendErrorLog(text);
+        logFailure = appendErrorLog(text);
     m_inReport = false;
-    if (show)
-        ShowError(text);
+    if (show || !logFailure.isEmpty())
+        ShowError(logFailure.isEmpty() ? text : text + u'\n' + logFailure);
 }
 
-void Services::appendErrorLog(const QString& text)
+void Services::LogError(const QString& text)
+{
+    if (m_settings.readQuietly(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Kaydet"),
+                               QStringLiteral("1")) == QStringLiteral("1")) {
+        const QString failure = appendErrorLog(text);
+        if (!failure.isEmpty())
+            ShowStatus(failure);
+    }
+}
+
+QString Services::appendErrorLog(const QString& text)
 {
     const QString path = errorLogPath();
     const QDateTime now = m_clock.now();
@@ -344,6 +389,7 @@ void Services::appendErrorLog(const QString& text)
     };
     if (QFileInfo(path).size() > ErrorLogLimit)
         rotate();
+    QString failure;
     for (int attempt = 0; attempt < 2; ++attempt) {
         IniFile log(path);
         if (log.load()) {
@@ -358,11 +404,15 @@ void Services::appendErrorLog(const QString& text)
                 .replace(u'\n', QStringLiteral(" | "))
                 .replace(u'\r', u' ');
             log.setValue(section, key, value);
-            if (log.save())
-                return;
+            // A failed write (a full disk) leaves the old log as it was; putting it aside would not help.
+            if (log.save(&failure))
+                return {};
+            return failure;
         }
+        // An unreadable log is put aside and a new one started.
         rotate();
     }
+    return QString::fromUtf8("Hata günlüğü okunamadı: ") + path;
 }
 
 void Services::trace(const QString& sql)

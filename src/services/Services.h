@@ -83,10 +83,15 @@ public:
     // Throws AppError when the counter cannot be read.
     int NextCounter(const QString& table, Database* connection = nullptr);
     int NextCounterQ(const QString& table) { return NextCounter(table); }
+    // After a key was refused as a duplicate: moves the table's counter past the largest key stored
+    // and notes it in the error log. True when the counter was behind.
+    bool RepairCounter(const QString& table, const QString& keyColumn);
 
     void WriteLog(const QString& table, const QString& recordNo, const QString& operation,
                   const QString& change);
     void ReportError(const QString& text);
+    // Into the error log only, for what the program mended itself.
+    void LogError(const QString& text);
 
     void ShowInfo(const QString& text) { m_io.information(Translate(text)); }
     bool AskConfirm(const QString& text) { return m_io.confirm(Translate(text)); }
@@ -125,7 +130,8 @@ private:
     void queryFailed(const QString& error, QueryFailure failure, bool lost);
     int timeoutSeconds();
     void trace(const QString& sql);
-    void appendErrorLog(const QString& text);
+    // Empty, or why the log could not be written.
+    QString appendErrorLog(const QString& text);
     void onStatementStarting(const QString& sql);
     void onStatementFinished(const QString& sql, double seconds, bool ok);
 

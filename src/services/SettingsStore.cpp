@@ -84,18 +84,33 @@ bool SettingsStore::WriteSetting(const QString& section, const QString& key, con
     Database& db = m_services.db();
     m_cache.remove(cacheKey(section, key));
     QString error;
-    try {
-        Transaction t(db);
-        QSqlQuery q = db.newQuery();
-        if (!db.exec(
-                q, QStringLiteral("DELETE FROM CONFIG WHERE PROGNAME = ? AND SECTIONSTR = ? AND KEYNAME = ?"),
-                {prog, section, key}) ||
-            !db.exec(q, InsertSetting, {prog, section, key, value}))
-            error = Database::errorText(q.lastError());
-        else if (!t.commit())
-            error = Database::errorText(db.handle().lastError());
-    } catch (const AppError& e) {
-        error = e.message();
+    // SQLite would keep a longer text that the server refuses: both refuse it here.
+    const auto tooLong = [&](const QString& what, const QString& text, int width) {
+        if (error.isEmpty() && text.size() > width)
+            error =
+                QString::fromUtf8("Ayar kaydedilemedi (%1 / %2): %3 en çok %4 karakter olabilir, %5 karakter "
+                                  "verildi.")
+                    .arg(section, key.left(60), what)
+                    .arg(width)
+                    .arg(text.size());
+    };
+    tooLong(QString::fromUtf8("Program adı"), prog, 50);
+    tooLong(QString::fromUtf8("Bölüm"), section, 200);
+    tooLong(QString::fromUtf8("Anahtar"), key, 200);
+    tooLong(QString::fromUtf8("Değer"), value, 200);
+    if (error.isEmpty()) {
+        // One statement: two workstations writing the same setting at once both succeed, the later wins.
+        try {
+            QSqlQuery q = db.newQuery();
+            if (!db.exec(q,
+                         InsertSetting +
+                             QStringLiteral(" ON CONFLICT (PROGNAME, SECTIONSTR, KEYNAME) DO UPDATE "
+                                            "SET VALUESTR = excluded.VALUESTR"),
+                         {prog, section, key, value}))
+                error = Database::errorText(q.lastError());
+        } catch (const AppError& e) {
+            error = e.message();
+        }
     }
     m_cache.remove(cacheKey(section, key));
     if (!error.isEmpty()) {

@@ -171,7 +171,7 @@ int UserAdmin::addAllModules(const QString& groupCode)
         add(caption + MenuSuffix, all);
     }
     if (!t.commit())
-        throw AppError(Database::errorText(s.db().handle().lastError()));
+        throw AppError(s.db().lastErrorText());
     return added;
 }
 
@@ -213,7 +213,7 @@ void UserAdmin::setAllRights(const QString& code, const QString& caption, bool g
     if (r.rowsAffected() < 1)
         s.RunSql2(rightsInsert(), QVariantList{code, caption} + QVariantList(9, v));
     if (!t.commit())
-        throw AppError(Database::errorText(s.db().handle().lastError()));
+        throw AppError(s.db().lastErrorText());
 }
 
 void UserAdmin::deleteRights(const QString& code)
@@ -233,7 +233,7 @@ void UserAdmin::deleteUser(const QString& code)
         throw AppError(s.Translate(u8("Kullanıcı Kodu Geçersiz.")));
     s.WriteLog(QStringLiteral("USER"), code, QStringLiteral("SIL"), u8("Kullanıcı yetkileriyle silindi"));
     if (!t.commit())
-        throw AppError(Database::errorText(s.db().handle().lastError()));
+        throw AppError(s.db().lastErrorText());
 }
 
 } // namespace personel

@@ -8,6 +8,11 @@
 
 namespace personel::test {
 
+QString personelCliPath()
+{
+    return QStringLiteral(PERSONEL_CLI_PATH);
+}
+
 CliResult runPersonelCli(const QStringList& args, const QProcessEnvironment& env, const QByteArray& stdinData)
 {
     QProcess p;

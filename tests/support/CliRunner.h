@@ -13,6 +13,9 @@ struct CliResult
     QString err;
 };
 
+// The built personel-cli, for tests that start several at once.
+QString personelCliPath();
+
 // Runs the built personel-cli as a separate process, the way administrators and scripts do.
 CliResult runPersonelCli(const QStringList& args,
                          const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),

@@ -92,7 +92,7 @@ UserDeleteHooks::UserDeleteHooks(Services& services, TDDSet& users, QObject* par
     };
     users.afterDelete = [this](TDDSet&) {
         if (m_deleting && !m_deleting->commit())
-            m_services.ShowError(Database::errorText(m_services.db().handle().lastError()));
+            m_services.ShowError(m_services.db().lastErrorText());
         m_deleting.reset();
     };
 }
