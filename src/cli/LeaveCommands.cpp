@@ -132,10 +132,11 @@ int rateSet(Context& ctx, QStringList args)
     const QDate day = QDate::fromString(args.at(1), Qt::ISODate);
     bool ok = false;
     const double value = args.at(2).toDouble(&ok);
-    if (!day.isValid() || !ok || value <= 0)
+    if (!day.isValid() || !ok)
         throw UsageError(
             QStringLiteral("the date is YYYY-MM-DD and the rate a positive number with \".\"; expected: ") +
             synopsis);
+    // The service refuses a rate that is not a finite number above 0 (Qt reads "nan" and "inf").
     Rates(ctx.services()).setRate(args.at(0), day, value, column);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "payroll/PayrollMonthRun.h"
 #include "payroll/PayrollRepository.h"
 #include "payroll/PayrollTax.h"
+#include "services/SchemaCatalogue.h"
 #include "services/Services.h"
 
 #include <QJsonArray>
@@ -43,19 +44,31 @@ QJsonValue jsonOf(const QVariant& v)
         return QJsonValue::Null;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
         return QString::number(v.toDouble(), 'g', 15).toDouble();
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return Dialect::isoMomentText(v);
     if (v.canConvert<qlonglong>() && v.typeId() != QMetaType::QString)
         return v.toLongLong();
     return v.toString();
 }
 
-QJsonArray rowsJson(SqlResult r)
+// Rows of a catalogue table; its date columns in one form on both databases (SQLite hands back
+// text, PostgreSQL a date-time).
+QJsonArray rowsJson(SqlResult r, const QString& table)
 {
+    const TableDef* def = SchemaCatalogue::instance().table(table);
     QJsonArray rows;
     for (; !r.eof(); r.next()) {
         QJsonObject o;
         const QSqlRecord rec = r.record();
-        for (int i = 0; i < rec.count(); ++i)
-            o.insert(rec.fieldName(i).toUpper(), jsonOf(r.value(i)));
+        for (int i = 0; i < rec.count(); ++i) {
+            const QString name = rec.fieldName(i).toUpper();
+            const ColumnDef* column = def ? def->column(name) : nullptr;
+            const QVariant v = r.value(i);
+            if (column && column->type == ColumnDef::Type::DateTime && !v.isNull())
+                o.insert(name, Dialect::isoMomentText(v));
+            else
+                o.insert(name, jsonOf(v));
+        }
         rows.append(o);
     }
     return rows;
@@ -148,15 +161,19 @@ int show(Context& ctx, QStringList args)
     expectArgs(args, 0, 0, synopsis);
     Services& s = ctx.services();
     const QJsonArray payroll =
-        rowsJson(s.RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE BORDROID = ?"), {id}));
+        rowsJson(s.RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE BORDROID = ?"), {id}),
+                 QStringLiteral("PBORDRO"));
     if (payroll.isEmpty())
         throw AppError(QString::number(id) +
                        QString::fromUtf8(" IDNolu Bordro Bulunamamıştır; Veya SicilID,YIL ve "
                                          "AY Değerlerinden Biri Tanımsızdır."));
-    const QJsonArray work = rowsJson(s.RunSql2(
-        QStringLiteral("SELECT * FROM PBORDROMESAI WHERE BORDROID = ? ORDER BY PBORDROMESAI"), {id}));
-    const QJsonArray items = rowsJson(s.RunSql2(
-        QStringLiteral("SELECT * FROM PBORDROEKLER WHERE BORDROID = ? ORDER BY PBORDROEKID"), {id}));
+    const QJsonArray work = rowsJson(
+        s.RunSql2(QStringLiteral("SELECT * FROM PBORDROMESAI WHERE BORDROID = ? ORDER BY PBORDROMESAI"),
+                  {id}),
+        QStringLiteral("PBORDROMESAI"));
+    const QJsonArray items = rowsJson(
+        s.RunSql2(QStringLiteral("SELECT * FROM PBORDROEKLER WHERE BORDROID = ? ORDER BY PBORDROEKID"), {id}),
+        QStringLiteral("PBORDROEKLER"));
     if (json) {
         ctx.printJson(QJsonObject{{QStringLiteral("PBORDRO"), payroll.first()},
                                   {QStringLiteral("PBORDROMESAI"), work},
@@ -210,9 +227,7 @@ int netToGross(Context& ctx, QStringList args)
     const int id = idOption(args, synopsis);
     expectArgs(args, 0, 0, synopsis);
     PayrollRepository repo(ctx.services());
-    const PayrollInput in = repo.load(id, {});
-    const double net = in.payroll.num(QStringLiteral("UCRET"));
-    const double gross = grossForNet(repo.settings(), in, in.payroll, net, repo.rules());
+    const auto [net, gross] = repo.grossForPayrollNet(id);
     if (ctx.options.json)
         ctx.printJson(QJsonObject{{QStringLiteral("BORDROID"), id},
                                   {QStringLiteral("UCRET"), jsonOf(net)},

@@ -1,5 +1,6 @@
 #include "Cli.h"
 #include "core/Errors.h"
+#include "core/Money.h"
 #include "core/TurkishText.h"
 #include "services/DDSet.h"
 #include "services/SchemaCatalogue.h"
@@ -55,6 +56,9 @@ QVariant parseValue(const QString& table, const TDDSet::Field& f, const QString&
         const double d = text.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             throw bad(QString::fromUtf8("sayı, ondalık ayırıcı \".\""));
+        if (!saneAmount(d))
+            throw bad(QString::fromUtf8("mutlak değeri %1 altında bir sayı")
+                          .arg(QString::number(kMaxAmount, 'f', 0)));
         return d;
     }
     case FieldType::Text:

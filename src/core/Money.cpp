@@ -5,6 +5,11 @@
 
 namespace personel {
 
+bool saneAmount(double amount)
+{
+    return std::isfinite(amount) && std::fabs(amount) < kMaxAmount;
+}
+
 double roundAmount(double amount, int decimals)
 {
     const bool cents = decimals == 2;

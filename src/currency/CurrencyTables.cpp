@@ -7,11 +7,12 @@ void registerCurrencyTables(SchemaCatalogue& c)
 {
     using namespace schema;
 
-    c.add(table("DOVIZ", {text("KODU", 5, NotNull), text("ADI", 25), text("TCMBKODU", 5)}, {"KODU"}));
+    c.add(table("DOVIZ", {text("KODU", kCurrencyCodeLength, NotNull), text("ADI", 25), text("TCMBKODU", 5)},
+                {"KODU"}));
 
     // Deliberately no unique (TARIH, KODU): copying a day's rates adds rows even when the day has some.
-    c.add(table("DOVIZISL", {identity("DOVIZISLID"), datetime("TARIH"), text("KODU", 5), real("KUR1"),
-                             real("KUR2"), real("KUR3"), real("KUR4")}));
+    c.add(table("DOVIZISL", {identity("DOVIZISLID"), datetime("TARIH"), text("KODU", kCurrencyCodeLength),
+                             real("KUR1"), real("KUR2"), real("KUR3"), real("KUR4")}));
 }
 
 } // namespace personel

@@ -1,7 +1,11 @@
 #include "Rates.h"
+#include "CurrencyTables.h"
 #include "core/Errors.h"
+#include "core/Money.h"
 #include "core/TurkishText.h"
 #include "services/Services.h"
+
+#include <cmath>
 
 namespace personel {
 
@@ -38,7 +42,8 @@ std::optional<double> Rates::rateOn(const QString& code, const QString& column, 
     if (!r.ok() || r.eof() || r.value(0).isNull())
         return std::nullopt;
     const double rate = r.value(0).toDouble();
-    if (rate == 0)
+    // Only a rate that can convert a wage is one; a stored NaN, infinity, zero or negative is none.
+    if (!std::isfinite(rate) || rate <= 0)
         return std::nullopt;
     return rate;
 }
@@ -54,6 +59,13 @@ void Rates::setRate(const QString& code, const QDate& day, double value, const Q
     const QString c = trUpper(code.trimmed());
     if (c.isEmpty())
         throw AppError(QString::fromUtf8("Döviz kodu boş olamaz."));
+    // SQLite would store a longer code whole where PostgreSQL refuses it.
+    if (c.size() > kCurrencyCodeLength)
+        throw AppError(
+            QString::fromUtf8("Döviz kodu en çok %1 karakter olabilir: %2").arg(kCurrencyCodeLength).arg(c));
+    if (!saneAmount(value) || value <= 0)
+        throw AppError(
+            QString::fromUtf8("Kur sıfırdan büyük bir sayı olmalıdır: %1").arg(QString::number(value)));
     const QStringList columns = column.trimmed().isEmpty()
                                     ? QStringList{QStringLiteral("KUR1"), QStringLiteral("KUR2"),
                                                   QStringLiteral("KUR3"), QStringLiteral("KUR4")}

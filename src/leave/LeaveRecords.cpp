@@ -87,11 +87,32 @@ MonthLeave LeaveRecords::forMonth(int sicilId, int year, int month)
     return m;
 }
 
+void checkLeave(const LeaveRecord& r)
+{
+    const auto refuse = [](const char* text) { return AppError(QString::fromUtf8(text)); };
+    if (!r.start.isValid() || !r.end.isValid())
+        throw refuse("İzine Çıkış ve İzinden Dönüş Tarihlerini Giriniz..");
+    if (r.start > r.end)
+        throw refuse("İzine Çıkış Tarihi İzinden Dönüş Tarihinden Sonra Olamaz..");
+    if (r.days <= 0)
+        throw refuse("İzin Gün Sayısı Sıfırdan Büyük Olmalıdır..");
+    // The days the payroll books cannot be more than the calendar holds; the return date is let
+    // count too, as it is often typed as the last day of leave.
+    const qint64 span = r.start.daysTo(r.end) + 1;
+    if (r.days > span)
+        throw AppError(
+            QString::fromUtf8("İzin Gün Sayısı (%1) İzine Çıkış ve İzinden Dönüş Tarihleri Arasındaki "
+                              "%2 Günden Fazla Olamaz..")
+                .arg(r.days)
+                .arg(span));
+}
+
 int LeaveRecords::add(const LeaveRecord& r)
 {
     if (r.sicilId <= 0 || !m_services.RecordExists2(
                               QStringLiteral("SELECT SICILID FROM PSICIL WHERE SICILID = ?"), {r.sicilId}))
         throw AppError(QString::fromUtf8("Sicil Listesinden Personeli Seçerek Kayıt Ekleyiniz.."));
+    checkLeave(r);
     const QDateTime now = m_services.clock().now();
     Transaction tx(m_services.db());
     m_services.RunSql2(

@@ -42,6 +42,10 @@ extern const QString kUnpaidLeave; // "UCRETSIZIZIN"
 // and the month the leave ends in takes whatever is left, so the months add up to IZINGUN.
 int leaveDaysInMonth(const LeaveRecord& record, int year, int month);
 
+// The checks of a new leave row: both dates, the start not after the return date, and
+// 0 < IZINGUN <= the calendar days from the start to the return date inclusive. Throws AppError.
+void checkLeave(const LeaveRecord& record);
+
 class LeaveRecords
 {
 public:
@@ -49,7 +53,7 @@ public:
 
     QList<LeaveRecord> ofEmployee(int sicilId);
     MonthLeave forMonth(int sicilId, int year, int month);
-    // Writes a new row (TARIH = today) and returns its key.
+    // Writes a new row (TARIH = today) after checkLeave and returns its key.
     int add(const LeaveRecord& record);
 
 private:

@@ -157,6 +157,28 @@ QString missingParametersMessage(int month)
     return u8("Bu Bordro Tipi İçin ") + QString::number(month) + u8(" Aya Ait Parametreler Bulunamamıştır");
 }
 
+QString missingWorkTimeMessage(const Row& param)
+{
+    return u8("%1 Nolu Parametrenin (%2 Yılı %3-%4. Aylar, Bordro Tipi %5) Mesai Tanımları Yok; Bordrolar "
+              "Hesaplanamaz. Parametrelerden Kontrol Ediniz...")
+        .arg(param.text(QStringLiteral("PARAMETREID")), param.text(QStringLiteral("YIL")),
+             param.text(QStringLiteral("AY")), param.text(QStringLiteral("AYBITIS")),
+             param.text(QStringLiteral("BORDROTIPI")));
+}
+
+void requireWorkTime(Services& services, int year, int month, const QString& cardsSql,
+                     const QVariantList& values)
+{
+    for (const Row& c : rowsOf(services.RunSql2(cardsSql, values))) {
+        const std::optional<Row> param = findParameters(
+            services, year, month, c.integer(QStringLiteral("FIRMA")), c.text(QStringLiteral("BORDROTIPI")));
+        if (param && !services.RecordExists2(
+                         QStringLiteral("SELECT PARAMMESAIID FROM PARAMMESAI WHERE PARAMETREID = ?"),
+                         {param->integer(QStringLiteral("PARAMETREID"))}))
+            throw AppError(missingWorkTimeMessage(*param));
+    }
+}
+
 void checkParametersBeforeSave(Services& services, const Row& row)
 {
     if (row.num(QStringLiteral("AGITUTAR")) == 0)

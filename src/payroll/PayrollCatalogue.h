@@ -25,6 +25,14 @@ std::optional<Row> findParameters(Services& services, int year, int month, int c
                                   const QString& payrollType);
 QString missingParametersMessage(int month);
 
+// A parameter row without work-time rows (PARAMMESAI) gives every payroll made with it no day and
+// nothing to pay. The message names the row.
+QString missingWorkTimeMessage(const Row& param);
+// Refuses a month run (AppError with the message above) when the parameter row of any company and
+// payroll type that `cardsSql` gives (two columns, FIRMA and BORDROTIPI) has no work-time rows.
+void requireWorkTime(Services& services, int year, int month, const QString& cardsSql,
+                     const QVariantList& values);
+
 // The minimum wage's own income-tax bases of the months of the year before `month`, each month
 // under the parameter row that holds it (the minimum wage may change within a year). A month
 // without a row of its own counts under `current`, so a company that starts mid-year is not given

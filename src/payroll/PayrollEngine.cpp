@@ -626,10 +626,14 @@ struct PayrollEngine::Calc
         for (const char* c : {"DVTOPLAMISTSIZ", "AUKUMMATRAH", "AUDVISTISNA", "AUGVISTISNA"})
             p.set(QString::fromLatin1(c), QVariant());
         if (exemptionsOn()) {
-            set("DVTOPLAMISTSIZ", v("DVTOPLAM"));
+            // The exemption is stored to the kuruş as published; the duty left is what the covered
+            // part leaves, so an own duty exempt as a whole leaves exactly nothing.
+            const double own = v("DVTOPLAM");
+            const double covered = exemptPart(minimum.stampDuty, own);
+            set("DVTOPLAMISTSIZ", own);
             set("AUKUMMATRAH", in.earlierMinimumWageBase);
-            set("AUDVISTISNA", exemptPart(minimum.stampDuty, v("DVTOPLAM")));
-            set("DVTOPLAM", v("DVTOPLAM") - v("AUDVISTISNA"));
+            set("AUDVISTISNA", exemptionKurus(covered));
+            set("DVTOPLAM", std::max(0.0, own - covered));
         }
 
         // Income-tax base of the month
@@ -667,9 +671,13 @@ struct PayrollEngine::Calc
         // Allowance set against the tax
         set("AGIT", std::min(v("AGIT"), v("GVTOPLAMINDSIZ")));
         rules.allowance(p);
-        if (exemptionsOn())
-            set("AUGVISTISNA", exemptPart(minimum.incomeTax, std::max(0.0, v("GVTOPLAMINDSIZ") - v("AGIT"))));
-        set("GVTOPLAM", std::max(0.0, v("GVTOPLAMINDSIZ") - v("AGIT") - v("AUGVISTISNA")));
+        // As the stamp duty: the exemption stored to the kuruş, the tax left from the covered part.
+        double covered = 0;
+        if (exemptionsOn()) {
+            covered = exemptPart(minimum.incomeTax, std::max(0.0, v("GVTOPLAMINDSIZ") - v("AGIT")));
+            set("AUGVISTISNA", exemptionKurus(covered));
+        }
+        set("GVTOPLAM", std::max(0.0, v("GVTOPLAMINDSIZ") - v("AGIT") - covered));
 
         // Rounded deductions are rounded before they are added up, so that the slip adds up: the net
         // is the earnings less the deductions as shown, to the kuruş.

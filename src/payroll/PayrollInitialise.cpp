@@ -79,6 +79,7 @@ PayrollOutput PayrollInitialiser::initialise(int bordroId, bool batch)
     Transaction tx(s.db());
     // Payroll, card and parameters with the errors of the calculation when one is missing.
     const PayrollInput before = m_repo.load(bordroId, {});
+    requirePayrollUnlocked(s, before.payroll, before.card);
     Row p = before.payroll;
     const Row& card = before.card;
     const Row& par = before.param;
@@ -348,6 +349,9 @@ PayrollOutput PayrollInitialiser::initialise(int bordroId, bool batch)
     CollectingPrompts prompts(s, batch);
     PayrollEngine engine(set, prompts, m_repo.rules());
     PayrollOutput out = engine.calculate(in);
+    // A run over the month lists a payroll without a single day as a failure instead of storing 0.
+    if (batch && out.payroll.num(QStringLiteral("SSKESASGUN")) <= 0)
+        throw AppError(noDaysMessage());
     m_repo.store(in, out);
     if (!tx.commit())
         throw AppError(u8("Bordro kaydedilemedi: ") + s.db().lastErrorText());

@@ -13,7 +13,8 @@ public:
     PayrollInitialiser(Services& services, PayrollRepository& repository);
 
     // `batch` suppresses the two information messages and the calculation's questions; the messages
-    // of the run are returned in the output either way.
+    // of the run are returned in the output either way. A batch refuses a payroll that ends with no
+    // day at all. Refused in a locked period.
     PayrollOutput initialise(int bordroId, bool batch = false);
 
 private:

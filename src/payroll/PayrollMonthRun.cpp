@@ -1,8 +1,8 @@
 #include "payroll/PayrollMonthRun.h"
 
 #include "core/Errors.h"
+#include "payroll/PayrollCatalogue.h"
 #include "payroll/PayrollInitialise.h"
-#include "services/ActivePeriod.h"
 #include "services/Dialect.h"
 #include "services/Services.h"
 
@@ -24,25 +24,6 @@ QDate dateOf(const QVariant& v)
 
 } // namespace
 
-bool payrollPeriodLocked(Services& services, int company, int year, int month)
-{
-    SettingsStore& st = services.settings();
-    bool ok = false;
-    int lockYear =
-        st.ReadSetting(QStringLiteral("Bordro"), ActivePeriod::lockYearKey(company), QString::number(year))
-            .trimmed()
-            .toInt(&ok);
-    if (!ok)
-        lockYear = 2000;
-    int lockMonth =
-        st.ReadSetting(QStringLiteral("Bordro"), ActivePeriod::lockMonthKey(company), QStringLiteral("0"))
-            .trimmed()
-            .toInt(&ok);
-    if (!ok)
-        lockMonth = 0;
-    return year < lockYear || (year == lockYear && month <= lockMonth);
-}
-
 PayrollMonthRun::PayrollMonthRun(Services& services) : m_services(services), m_repo(services) {}
 
 BatchResult PayrollMonthRun::createMonth(int company, int year, int month, const QString& payrollType)
@@ -62,6 +43,10 @@ BatchResult PayrollMonthRun::createMonth(int company, int year, int month, const
     }
     if (!s.RecordExists2(paramSql, paramValues))
         throw AppError(u8("Seçtiğiniz Parametre Aktif Dönem Aralığında Değil.Kontrol Ediniz..."));
+    requireWorkTime(s, year, month,
+                    QStringLiteral("SELECT DISTINCT FIRMA, BORDROTIPI FROM PSICIL WHERE FIRMA = ? AND "
+                                   "COALESCE(AKTIF, 0) <> 0"),
+                    {company});
     if (!s.AskConfirm(QString::number(month) +
                       u8(". Aya Ait Bordrolar, Bu Parametrik Değerler İle  Hazırlanacaktır"))) {
         result.cancelled = true;
@@ -181,6 +166,10 @@ BatchResult PayrollMonthRun::recalculateAll(int company, int year, int month)
     BatchResult result;
     if (payrollPeriodLocked(s, company, year, month))
         throw AppError(u8("Bordrolar Kilitli Olduğundan İşlem İptal Edildi.."));
+    requireWorkTime(s, year, month,
+                    QStringLiteral("SELECT DISTINCT C.FIRMA, C.BORDROTIPI FROM PBORDRO B JOIN PSICIL C ON "
+                                   "C.SICILID = B.SICILID WHERE B.PFIRMAID = ? AND B.YIL = ? AND B.AY = ?"),
+                    {company, year, month});
     if (!s.AskConfirm(
             u8("Bu işlem İle Tüm Bordroların Değerleri Yeniden Okunup Hesaplanacaktır? Emin misiniz?"))) {
         result.cancelled = true;

@@ -4,10 +4,6 @@
 
 namespace personel::payroll {
 
-// Whether the payrolls of a company's period fall under its payroll lock: the period is not later
-// than the lock year and month stored for the company (the lock year defaults to `year` itself).
-bool payrollPeriodLocked(Services& services, int company, int year, int month);
-
 // The month's batch work of the payroll screen and the parameters form, one transaction per
 // employee, every failure listed with the employee and the reason.
 class PayrollMonthRun

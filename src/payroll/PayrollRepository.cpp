@@ -4,12 +4,14 @@
 #include "core/Errors.h"
 #include "payroll/PayrollCatalogue.h"
 #include "payroll/PayrollKktc.h"
+#include "services/ActivePeriod.h"
 #include "services/Services.h"
 
 #include <QSet>
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
 
 namespace personel::payroll {
 
@@ -160,6 +162,60 @@ const QStringList& calculatedColumns()
     return columns;
 }
 
+bool payrollPeriodLocked(Services& services, int company, int year, int month)
+{
+    SettingsStore& st = services.settings();
+    bool ok = false;
+    int lockYear =
+        st.ReadSetting(QStringLiteral("Bordro"), ActivePeriod::lockYearKey(company), QString::number(year))
+            .trimmed()
+            .toInt(&ok);
+    if (!ok)
+        lockYear = 2000;
+    int lockMonth =
+        st.ReadSetting(QStringLiteral("Bordro"), ActivePeriod::lockMonthKey(company), QStringLiteral("0"))
+            .trimmed()
+            .toInt(&ok);
+    if (!ok)
+        lockMonth = 0;
+    return year < lockYear || (year == lockYear && month <= lockMonth);
+}
+
+void requirePayrollUnlocked(Services& services, const Row& payroll, const Row& card)
+{
+    const int company = payroll.isNull(QStringLiteral("PFIRMAID"))
+                            ? card.integer(QStringLiteral("FIRMA"))
+                            : payroll.integer(QStringLiteral("PFIRMAID"));
+    if (payrollPeriodLocked(services, company, payroll.integer(QStringLiteral("YIL")),
+                            payroll.integer(QStringLiteral("AY"))))
+        throw AppError(u8("Bordrolar Kilitli Olduğundan İşlem İptal Edildi.."));
+}
+
+QString noDaysMessage()
+{
+    return u8("Bordroda Hiç Gün Yok (SSK Esas Günü 0); Mesai Günlerini ve Parametrelerin Mesai Tanımlarını "
+              "Kontrol Ediniz...");
+}
+
+void requireFiniteResults(const PayrollOutput& output)
+{
+    const auto bad = [](const QString& column, double value) {
+        return AppError(u8("%1 Alanının Hesaplanan Değeri Geçersiz (%2); Bordro Kaydedilmedi.")
+                            .arg(column, QString::number(value)));
+    };
+    for (const QString& c : calculatedColumns()) {
+        const QVariant v = output.payroll.value(c);
+        if (!v.isNull() && !std::isfinite(v.toDouble()))
+            throw bad(c, v.toDouble());
+    }
+    for (const ItemRow& r : output.itemRows) {
+        if (!std::isfinite(r.tutar))
+            throw bad(QStringLiteral("PBORDROEKLER.TUTAR"), r.tutar);
+        if (!std::isfinite(r.nettutar))
+            throw bad(QStringLiteral("PBORDROEKLER.NETTUTAR"), r.nettutar);
+    }
+}
+
 PayrollRepository::PayrollRepository(Services& services)
     : m_services(services), m_settings(PayrollSettings::read(services.settings()))
 {
@@ -283,6 +339,7 @@ PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& optio
 
 void PayrollRepository::writeRows(const PayrollInput& input, const PayrollOutput& output)
 {
+    requireFiniteResults(output);
     Database& db = m_services.db();
     const int bordroId = output.payroll.integer(QStringLiteral("BORDROID"));
     const auto run = [&](const QString& sql, const QVariantList& values) {
@@ -346,6 +403,7 @@ void PayrollRepository::store(const PayrollInput& input, const PayrollOutput& ou
 PayrollOutput PayrollRepository::calculate(int bordroId, const CalculateOptions& options)
 {
     const PayrollInput in = load(bordroId, options);
+    requirePayrollUnlocked(m_services, in.payroll, in.card);
     InteractivePrompts prompts(m_services);
     PayrollEngine engine(m_settings, prompts, m_rules.get());
     PayrollOutput out = engine.calculate(in);
@@ -353,10 +411,28 @@ PayrollOutput PayrollRepository::calculate(int bordroId, const CalculateOptions&
     return out;
 }
 
+PayrollRepository::GrossForNet PayrollRepository::grossForPayrollNet(int bordroId)
+{
+    const PayrollInput in = load(bordroId, {});
+    // The payroll's own wage type, copied from the card at initialisation; the card's until then.
+    QString type = in.payroll.text(QStringLiteral("UCRETTIP")).trimmed();
+    if (type.isEmpty())
+        type = in.card.text(QStringLiteral("UCRETTIPI")).trimmed();
+    if (type != QStringLiteral("NET"))
+        throw AppError(u8("Personelin Ücret Tipi ") + (type.isEmpty() ? u8("boş") : type) +
+                       u8("; Netten Brüt Yalnız Ücret Tipi NET Olan Personel İçin Hesaplanır."));
+    GrossForNet r;
+    r.net = in.payroll.num(QStringLiteral("UCRET"));
+    r.gross = grossForNet(m_settings, in, in.payroll, r.net, m_rules.get());
+    return r;
+}
+
 BatchResult PayrollRepository::calculateMonth(int company, int year, int month, const QString& payrollType,
                                               const CalculateOptions& options, int chunkSize)
 {
     BatchResult result;
+    if (payrollPeriodLocked(m_services, company, year, month))
+        throw AppError(u8("Bordrolar Kilitli Olduğundan İşlem İptal Edildi.."));
     // The payrolls of the run, as a sub-select every set-wise read shares.
     QString scope = QStringLiteral("PFIRMAID = ? AND YIL = ? AND AY = ?");
     QVariantList scopeValues{company, year, month};
@@ -429,6 +505,18 @@ BatchResult PayrollRepository::calculateMonth(int company, int year, int month, 
             if (!previous.contains(id))
                 previous.insert(id, r);
         }
+    }
+
+    // A parameter row in use without work-time rows would make its payrolls count no day: the
+    // run is refused before anything is written.
+    for (const Row& p : payrolls) {
+        const auto card = cards.constFind(p.integer(QStringLiteral("SICILID")));
+        if (card == cards.cend())
+            continue;
+        const auto param = params.constFind(card->text(QStringLiteral("FIRMA")) + u'|' +
+                                            card->text(QStringLiteral("BORDROTIPI")));
+        if (param != params.cend() && !paramWork.contains(param->integer(QStringLiteral("PARAMETREID"))))
+            throw AppError(missingWorkTimeMessage(*param));
     }
 
     PayrollInput shared;
@@ -524,6 +612,9 @@ BatchResult PayrollRepository::calculateMonth(int company, int year, int month, 
             in.newWageMarker = options.newWageMarker;
             prompts.questions.clear();
             PayrollOutput out = engine.calculate(in);
+            if (out.payroll.num(QStringLiteral("SSKESASGUN")) <= 0)
+                throw AppError(noDaysMessage());
+            requireFiniteResults(out);
             for (const QString& text : out.messages + prompts.questions)
                 result.warnings.append(p.text(QStringLiteral("BORDROID")) + QStringLiteral(" ") + label +
                                        QStringLiteral(": ") + text);

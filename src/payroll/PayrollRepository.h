@@ -36,6 +36,18 @@ struct BatchResult
     QStringList warnings; // messages a batch does not show, by payroll
 };
 
+// Whether the payrolls of a company's period fall under its payroll lock: the period is not later
+// than the lock year and month stored for the company (the lock year defaults to `year` itself).
+bool payrollPeriodLocked(Services& services, int company, int year, int month);
+// Every way into one payroll obeys the lock of the payroll's own company (PFIRMAID, else the card's
+// company), year and month; throws AppError with the program's lock message.
+void requirePayrollUnlocked(Services& services, const Row& payroll, const Row& card);
+// The message of a payroll that counts no day at all; a month run lists it as a failure.
+QString noDaysMessage();
+// Throws AppError naming the first computed number of a payroll or of its items that is not finite;
+// such a payroll is never stored.
+void requireFiniteResults(const PayrollOutput& output);
+
 // Loads the inputs of the calculation and stores its results. One payroll is written in one
 // transaction: its items and its row together or not at all.
 class PayrollRepository
@@ -46,11 +58,22 @@ public:
     PayrollInput load(int bordroId, const CalculateOptions& options);
     void store(const PayrollInput& input, const PayrollOutput& output);
 
-    // One payroll, with the user answering through the program's UserIo.
+    // One payroll, with the user answering through the program's UserIo. Refused in a locked period.
     PayrollOutput calculate(int bordroId, const CalculateOptions& options = {});
+
+    // The monthly gross whose net is the payroll's net wage (UCRET); refused unless the wage type
+    // is net.
+    struct GrossForNet
+    {
+        double net = 0;
+        double gross = 0;
+    };
+    GrossForNet grossForPayrollNet(int bordroId);
 
     // Every payroll of a company-month (optionally of one payroll type of the card). Inputs are
     // read set-wise, results written in chunks; questions are answered "no" and messages collected.
+    // Refused in a locked period and when a parameter row in use has no work-time rows; a payroll
+    // that counts no day is a failure.
     BatchResult calculateMonth(int company, int year, int month, const QString& payrollType = {},
                                const CalculateOptions& options = {}, int chunkSize = 200);
 

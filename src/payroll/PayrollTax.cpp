@@ -61,23 +61,19 @@ double minimumWageTaxBase(const Row& param)
     return gross - gross * rate / 100;
 }
 
-namespace {
-
 // The tax of an interval of cumulative bases carries binary noise (22,104.675 x 20 % comes out a
 // hair below 4,420.935); settled at a millionth first, an exact half goes up as it does on paper.
-double kurus(double amount)
+double exemptionKurus(double amount)
 {
     return centRound(std::round(amount * 1e6) / 1e6);
 }
 
-} // namespace
-
 double exemptPart(double exemption, double own)
 {
-    const double rounded = kurus(exemption);
+    const double rounded = exemptionKurus(exemption);
     if (own <= 0)
         return 0;
-    return kurus(own) <= rounded ? own : rounded;
+    return exemptionKurus(own) <= rounded ? own : rounded;
 }
 
 double treasuryIncentivePoints(const Row& param)

@@ -38,6 +38,9 @@ double minimumWageTaxBase(const Row& param);
 // that rounds to no more than the rounded exemption is exempt as a whole, so a minimum-wage earner
 // is left with nothing to pay rather than a fraction of a kuruş.
 double exemptPart(double exemption, double own);
+// An exemption amount to the kuruş, as published: settled at a millionth first, so that binary
+// noise (4,211.3249999... for 4,211.325) does not turn an exact half down.
+double exemptionKurus(double amount);
 
 // Points of the Treasury incentive on the employer premium; a row that does not say has 5.
 double treasuryIncentivePoints(const Row& param);

@@ -82,6 +82,12 @@ bool ActivePeriod::isLocked(int year, int month) const
 bool ActivePeriod::writeLock(Users& users, int month, const QString& question, const QString& done)
 {
     Services& s = m_services;
+    // Without an active company the keys would be those of company 0: a lock of nothing.
+    if (s.session().activeCompany < 1) {
+        s.ShowError(QString::fromUtf8("Aktif Firma Seçilmediğinden Bordro Kilidi Değiştirilemez. Önce Aktif "
+                                      "Dönem ve Firmayı Seçiniz..."));
+        return false;
+    }
     if (!users.AskPassword(QStringLiteral("Bordro Kilitleme Sifresi")) || !s.AskConfirm(question))
         return false;
     const Session& session = s.session();

@@ -33,7 +33,8 @@ public:
     // Whether a payroll of that period of the active company falls under the lock.
     bool isLocked(int year, int month) const;
 
-    // "Aktif Dönem ve Öncesindeki Bordroları Kilitle" and "Bordro Kilitlemesini İptal Et".
+    // "Aktif Dönem ve Öncesindeki Bordroları Kilitle" and "Bordro Kilitlemesini İptal Et"; both are
+    // refused with an error message while no company is active.
     bool lockPayrolls(Users& users);
     bool unlockPayrolls(Users& users);
 

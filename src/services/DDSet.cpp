@@ -4,6 +4,7 @@
 #include "SchemaUpgrade.h"
 #include "Services.h"
 #include "core/Errors.h"
+#include "core/Money.h"
 #include "core/TurkishText.h"
 
 #include <QHash>
@@ -191,33 +192,7 @@ QHash<QString, TDDSet::Field> databaseColumns(Database& db, const QString& table
 // Date columns hold a QDate when the time is midnight, else a QDateTime, on both databases.
 QVariant dateValue(const QVariant& v)
 {
-    QDateTime moment;
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().isValid() ? v : QVariant();
-    case QMetaType::QDateTime:
-        moment = v.toDateTime();
-        break;
-    case QMetaType::QString:
-    case QMetaType::QByteArray: {
-        QString s = v.toString().trimmed();
-        if (s.size() == 10) {
-            const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
-            return d.isValid() ? QVariant(d) : QVariant();
-        }
-        if (s.size() > 10 && s[10] == u' ')
-            s[10] = u'T';
-        moment = QDateTime::fromString(s, Qt::ISODateWithMs);
-        break;
-    }
-    default:
-        return QVariant();
-    }
-    if (!moment.isValid())
-        return QVariant();
-    if (moment.time() == QTime(0, 0))
-        return moment.date();
-    return moment;
+    return Dialect::momentFromValue(v);
 }
 
 bool integral(const QVariant& v, qint64* out)
@@ -275,7 +250,8 @@ bool coerce(const TDDSet::Field& f, const QVariant& in, QVariant* out)
         const double d = in.typeId() == QMetaType::QString ? in.toString().trimmed().toDouble(&ok)
                          : in.typeId() == QMetaType::Bool  ? (ok = true, in.toBool() ? 1.0 : 0.0)
                                                            : in.toDouble(&ok);
-        if (!ok || !std::isfinite(d))
+        // Infinity, NaN or an amount past any sane bound would reach payrolls as infinite sums.
+        if (!ok || !saneAmount(d))
             return false;
         *out = d;
         return true;

@@ -196,6 +196,48 @@ QDate Dialect::dateFromValue(const QVariant& v)
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
+QVariant Dialect::momentFromValue(const QVariant& v)
+{
+    QDateTime moment;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? v : QVariant();
+    case QMetaType::QDateTime:
+        moment = v.toDateTime();
+        break;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        // SQLite keeps "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS".
+        QString s = v.toString().trimmed();
+        if (s.size() == 10) {
+            const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+            return d.isValid() ? QVariant(d) : QVariant();
+        }
+        if (s.size() > 10 && s[10] == u' ')
+            s[10] = u'T';
+        moment = QDateTime::fromString(s, Qt::ISODateWithMs);
+        break;
+    }
+    default:
+        return QVariant();
+    }
+    if (!moment.isValid())
+        return QVariant();
+    if (moment.time() == QTime(0, 0))
+        return moment.date();
+    return moment;
+}
+
+QString Dialect::isoMomentText(const QVariant& value)
+{
+    const QVariant m = momentFromValue(value);
+    if (m.typeId() == QMetaType::QDate)
+        return m.toDate().toString(Qt::ISODate);
+    if (m.typeId() == QMetaType::QDateTime)
+        return m.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return {};
+}
+
 QString Dialect::dateLiteral(const QDate& date) const
 {
     return u'\'' + dateText(date) + u'\'';

@@ -45,6 +45,12 @@ public:
     static QString dateTimeText(const QDateTime& moment);
     // A date read back from either database (QDate, QDateTime or ISO text); null gives an invalid date.
     static QDate dateFromValue(const QVariant& value);
+    // The same with its time: a QDate when there is no time or it is midnight, else a QDateTime;
+    // null or unreadable gives a null QVariant.
+    static QVariant momentFromValue(const QVariant& value);
+    // A date or date-time in one text form on both databases: "YYYY-MM-DD" without a time,
+    // "YYYY-MM-DDTHH:MM:SS" with one; empty for a null or unreadable value.
+    static QString isoMomentText(const QVariant& value);
 
     // Expressions.
     virtual QString today() const = 0;

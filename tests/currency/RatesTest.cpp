@@ -1,6 +1,10 @@
 #include "currency/Rates.h"
+#include "CliRunner.h"
 #include "ServicesFixture.h"
+#include "core/Errors.h"
 #include "services/SchemaCatalogue.h"
+
+#include <limits>
 
 using namespace personel;
 using namespace personel::test;
@@ -80,6 +84,74 @@ TEST_P(RatesTest, SetRateCreatesOrReplacesTheDaysRow)
             .toInt(),
         1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZ WHERE KODU = 'USD'")).toInt(), 1);
+}
+
+TEST_P(RatesTest, OnlyFiniteRatesAboveZeroAndCodesThatFitAreStored)
+{
+    // A NaN or infinite rate would make every wage in the currency NaN or infinite.
+    Rates rates(services());
+    const QDate day(2024, 3, 1);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* code;
+        double rate;
+        QString message;
+    };
+    const QString badRate = QString::fromUtf8("Kur sıfırdan büyük bir sayı olmalıdır: ");
+    const Case cases[] = {
+        {"USD", std::numeric_limits<double>::quiet_NaN(), badRate + QStringLiteral("nan")},
+        {"USD", inf, badRate + QStringLiteral("inf")},
+        {"USD", -inf, badRate + QStringLiteral("-inf")},
+        {"USD", 0, badRate + QStringLiteral("0")},
+        {"USD", -34.5, badRate + QStringLiteral("-34.5")},
+        {"USD", 1e13, badRate + QStringLiteral("1e+13")},
+        {"DOLARX", 34.5, QString::fromUtf8("Döviz kodu en çok 5 karakter olabilir: DOLARX")},
+    };
+    for (const Case& c : cases) {
+        try {
+            rates.setRate(QString::fromUtf8(c.code), day, c.rate);
+            ADD_FAILURE() << c.code << " " << c.rate << " stored";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), c.message) << c.code << " " << c.rate;
+        }
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZISL WHERE TARIH = '2024-03-01'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZ")).toInt(), 0);
+
+    // A rate stored around the service is no rate unless it is finite and above 0.
+    exec(QStringLiteral(
+        "INSERT INTO DOVIZISL (TARIH, KODU, KUR1, KUR3) VALUES ('2024-03-01', 'EUR', -1, 37.5)"));
+    EXPECT_FALSE(rates.rateOn(QStringLiteral("EUR"), QStringLiteral("KUR1"), day).has_value());
+    EXPECT_EQ(rates.rateOn(QStringLiteral("EUR"), QStringLiteral("KUR3"), day), 37.5);
+
+    // The command line: every bad rate is refused with exit 1 and nothing is stored.
+    const auto cli = [&](const QStringList& args) {
+        return runPersonelCli(QStringList{QStringLiteral("--data-dir"),
+                                          database().tempPath() + QStringLiteral("/data"),
+                                          QStringLiteral("--db"), database().url(), QStringLiteral("rate"),
+                                          QStringLiteral("set")} +
+                              args);
+    };
+    const std::pair<const char*, int> values[] = {{"nan", 1}, {"inf", 1},  {"-inf", 1}, {"0", 1},
+                                                  {"-2", 1},  {"1e13", 1}, {"1e400", 2}}; // 2: unreadable
+    for (const auto& [value, exitCode] : values) {
+        const CliResult r =
+            cli({QStringLiteral("USD"), QStringLiteral("2024-03-01"), QString::fromLatin1(value)});
+        EXPECT_EQ(r.exitCode, exitCode) << value << ": " << r.err.toStdString();
+        if (exitCode == 1) {
+            EXPECT_TRUE(r.err.contains(badRate)) << value << ": " << r.err.toStdString();
+        }
+    }
+    CliResult r = cli({QStringLiteral("DOLARX"), QStringLiteral("2024-03-01"), QStringLiteral("34.5")});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZISL WHERE TARIH = '2024-03-01' AND KODU <> 'EUR'"))
+            .toInt(),
+        0);
+    r = cli({QStringLiteral("USD"), QStringLiteral("2024-03-01"), QStringLiteral("34.5")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(rates.rateOn(QStringLiteral("USD"), QStringLiteral("KUR3"), day), 34.5);
 }
 
 PERSONEL_DB_TEST_SUITE(RatesTest);

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
+#include <limits>
 
 using namespace personel;
 using namespace personel::payroll;
@@ -519,6 +521,139 @@ TEST_P(PayrollDb, CommandLine)
 
     r = cli({QStringLiteral("payroll"), QStringLiteral("calculate")});
     EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST_P(PayrollDb, NetToGrossOnlyForANetWage)
+{
+    // A gross wage taken as a net would give a gross above the gross itself.
+    insertStandardParameters();
+    insertCard(1);
+    insertCard(2, {{"UCRETTIPI", "NET"}, {"UCRET", 10000.0}});
+    insertPayroll(11, 1, 3);
+    insertPayroll(12, 2, 3, {{"UCRETTIP", "NET"}, {"UCRET", 10000.0}});
+    insertPayroll(13, 1, 4, {{"UCRETTIP", QVariant(QMetaType(QMetaType::QString))}});
+    PayrollRepository repo(services());
+    EXPECT_NEAR(repo.grossForPayrollNet(12).gross, 10000 / 0.71491, 1e-6);
+    for (const int id : {11, 13}) {
+        try {
+            repo.grossForPayrollNet(id);
+            ADD_FAILURE() << "payroll " << id << " of a gross wage was grossed up";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(),
+                      u8("Personelin Ücret Tipi BRUT; Netten Brüt Yalnız Ücret Tipi NET Olan Personel İçin "
+                         "Hesaplanır."))
+                << id;
+        }
+        const CliResult r =
+            runPersonelCli({QStringLiteral("--data-dir"), database().tempPath() + QStringLiteral("/data"),
+                            QStringLiteral("--db"), database().url(), QStringLiteral("payroll"),
+                            QStringLiteral("net-to-gross"), QStringLiteral("--id"), QString::number(id)});
+        EXPECT_EQ(r.exitCode, 1) << id;
+        EXPECT_TRUE(r.err.contains(u8("Ücret Tipi BRUT"))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+}
+
+TEST_P(PayrollDb, ShowPrintsDatesAlikeOnBothDatabases)
+{
+    insertStandardParameters();
+    insertCard(1);
+    insertPayroll(11, 1, 3);
+    services().RunSql2(
+        QStringLiteral("UPDATE PBORDRO SET ISEGIRIS = ?, ISTENAYRILIS = ? WHERE BORDROID = 11"),
+        {QDate(2020, 3, 1), QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5))});
+    const auto show = [&](bool json) {
+        QStringList args{QStringLiteral("--data-dir"), database().tempPath() + QStringLiteral("/data"),
+                         QStringLiteral("--db"),       database().url(),
+                         QStringLiteral("payroll"),    QStringLiteral("show"),
+                         QStringLiteral("--id"),       QStringLiteral("11")};
+        if (json)
+            args.append(QStringLiteral("--json"));
+        return runPersonelCli(args);
+    };
+    CliResult r = show(true);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject row =
+        QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("PBORDRO")).toObject();
+    EXPECT_EQ(row.value(QStringLiteral("ISEGIRIS")).toString(), QStringLiteral("2020-03-01"));
+    EXPECT_EQ(row.value(QStringLiteral("ISTENAYRILIS")).toString(), QStringLiteral("2024-03-15T10:30:05"));
+    EXPECT_EQ(row.value(QStringLiteral("ADI")).toString(), QStringLiteral("AHMET"));
+    r = show(false);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("ISEGIRIS = 2020-03-01\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("ISTENAYRILIS = 2024-03-15T10:30:05\n")))
+        << r.out.toStdString();
+}
+
+TEST_P(PayrollDb, NonFiniteResultsAreNeverStored)
+{
+    insertStandardParameters();
+    insertCard(1);
+    insertPayroll(3, 1, 3);
+    insert(QStringLiteral("PBORDROEKLER"), {{"BORDROID", 3}, {"EKID", int(Performans)}, {"TUTAR", 1000.0}});
+    PayrollRepository repo(services());
+    const PayrollInput in = repo.load(3, {});
+    ScriptedPrompts prompts;
+    const PayrollOutput good = PayrollEngine(repo.settings(), prompts).calculate(in);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        std::function<void(PayrollOutput&)> spoil;
+        QString column;
+    };
+    const Case cases[] = {
+        {[&](PayrollOutput& o) { o.payroll.set(QStringLiteral("NETUCRET"), nan); },
+         QStringLiteral("NETUCRET")},
+        {[&](PayrollOutput& o) { o.payroll.set(QStringLiteral("GVTOPLAM"), -inf); },
+         QStringLiteral("GVTOPLAM")},
+        {[&](PayrollOutput& o) { o.itemRows.first().tutar = inf; }, QStringLiteral("PBORDROEKLER.TUTAR")},
+        {[&](PayrollOutput& o) {
+             o.itemRows.append(ItemRow{0, Ikramiye, 1, nan});
+         },
+         QStringLiteral("PBORDROEKLER.NETTUTAR")},
+    };
+    for (const Case& c : cases) {
+        PayrollOutput out = good;
+        c.spoil(out);
+        try {
+            repo.store(in, out);
+            ADD_FAILURE() << c.column.toStdString() << " stored";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().startsWith(c.column + u8(" Alanının Hesaplanan Değeri Geçersiz")))
+                << e.message().toStdString();
+        }
+        EXPECT_TRUE(stored(3).isNull(QStringLiteral("NETUCRET"))) << c.column.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PBORDROEKLER WHERE BORDROID = 3")).toInt(), 1);
+    }
+
+    // A wage past any sound amount, written around the record dataset: the sums overflow, and the
+    // payroll fails by itself, in a single calculation, the month's batch and on the command line.
+    exec(QStringLiteral("UPDATE PBORDRO SET UCRET = 1e308 WHERE BORDROID = 3"));
+    insertCard(2);
+    insertPayroll(4, 2, 3);
+    try {
+        repo.calculate(3);
+        ADD_FAILURE() << "an overflowing payroll was stored";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().contains(u8("Alanının Hesaplanan Değeri Geçersiz")))
+            << e.message().toStdString();
+    }
+    const BatchResult batch = repo.calculateMonth(1, 2024, 3);
+    EXPECT_EQ(batch.calculated, 1);
+    ASSERT_EQ(batch.failures.size(), 1);
+    EXPECT_EQ(batch.failures.first().bordroId, 3);
+    EXPECT_TRUE(batch.failures.first().reason.contains(u8("Alanının Hesaplanan Değeri Geçersiz")))
+        << batch.failures.first().reason.toStdString();
+    EXPECT_TRUE(stored(3).isNull(QStringLiteral("NETUCRET")));
+    EXPECT_GT(stored(4).num(QStringLiteral("NETUCRET")), 0);
+    const CliResult r =
+        runPersonelCli({QStringLiteral("--data-dir"), database().tempPath() + QStringLiteral("/data"),
+                        QStringLiteral("--db"), database().url(), QStringLiteral("payroll"),
+                        QStringLiteral("calculate"), QStringLiteral("--id"), QStringLiteral("3")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(u8("Alanının Hesaplanan Değeri Geçersiz"))) << r.err.toStdString();
+    EXPECT_TRUE(stored(3).isNull(QStringLiteral("NETUCRET")));
 }
 
 TEST_P(PayrollDb, MinimumWageBaseOfEarlierMonthsFromTheirOwnRows)

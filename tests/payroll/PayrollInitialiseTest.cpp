@@ -12,6 +12,8 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
+#include <limits>
 
 using namespace personel;
 using namespace personel::payroll;
@@ -565,6 +567,190 @@ TEST_P(PayrollInit, PensionAndHealthLimitsStopBeforeAnythingChanges)
         EXPECT_EQ(
             scalar(QStringLiteral("SELECT COUNT(*) FROM PBORDROMESAI WHERE BORDROID = %1").arg(id)).toInt(),
             0);
+    }
+}
+
+TEST_P(PayrollInit, MonthRunsRefuseAParameterRowWithoutWorkTime)
+{
+    // Every payroll made with such a row would count no day and come out 0, and the run would
+    // report no error.
+    exec(QStringLiteral("DELETE FROM PARAMMESAI"));
+    insertCard(1);
+    insertCard(2);
+    insertPayroll(1, 1, 9);
+    const std::optional<Row> param = findParameters(services(), 2024, 9, 1, QStringLiteral("NORMAL"));
+    ASSERT_TRUE(param);
+    const QString message = missingWorkTimeMessage(*param);
+    EXPECT_TRUE(message.startsWith(param->text(QStringLiteral("PARAMETREID")) + u8(" Nolu Parametrenin")))
+        << message.toStdString();
+
+    PayrollMonthRun run(services());
+    PayrollRepository repo(services());
+    const std::pair<const char*, std::function<void()>> runs[] = {
+        {"create-month", [&] { run.createMonth(1, 2024, 9); }},
+        {"recalculate-all", [&] { run.recalculateAll(1, 2024, 9); }},
+        {"calculate", [&] { repo.calculateMonth(1, 2024, 9); }},
+    };
+    for (const auto& [name, call] : runs) {
+        try {
+            call();
+            ADD_FAILURE() << name << " ran without work-time rows";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), message) << name;
+        }
+    }
+    EXPECT_TRUE(io.allAnswered()) << "refused before any question";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PBORDRO")).toInt(), 1);
+    EXPECT_TRUE(stored(1).isNull(QStringLiteral("NETUCRET")));
+
+    const CliResult r = runPersonelCli(
+        {QStringLiteral("--data-dir"), database().tempPath() + QStringLiteral("/data"),
+         QStringLiteral("--db"), database().url(), QStringLiteral("--yes"), QStringLiteral("payroll"),
+         QStringLiteral("create-month"), QStringLiteral("--company"), QStringLiteral("1"),
+         QStringLiteral("--period"), QStringLiteral("2024-09")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(u8("0 hata"))) << r.out.toStdString();
+}
+
+TEST_P(PayrollInit, MonthRunsListAPayrollWithoutDaysAsAFailure)
+{
+    // Payroll 101 keeps its own work-time rows, all without a day; payroll 102 is a normal month.
+    // (Keys above what the counter gives creation below.)
+    insertCard(1);
+    insertCard(2);
+    insertPayroll(101, 1, 9);
+    insert(QStringLiteral("PBORDROMESAI"), {{"BORDROID", 101}, {"MESAIID", int(Normal)}, {"GUN", 0.0}});
+    insert(QStringLiteral("PBORDROMESAI"), {{"BORDROID", 101}, {"MESAIID", int(Hafta)}, {"GUN", 0.0}});
+    insertPayroll(102, 2, 9);
+    initialise(102);
+    const double net = stored(102).num(QStringLiteral("NETUCRET"));
+    ASSERT_GT(net, 0);
+
+    PayrollMonthRun run(services());
+    PayrollRepository repo(services());
+    const std::pair<const char*, std::function<BatchResult()>> runs[] = {
+        {"recalculate-all",
+         [&] {
+             io.expectConfirm(true, u8("Yeniden Okunup Hesaplanacaktır"));
+             return run.recalculateAll(1, 2024, 9);
+         }},
+        {"calculate", [&] { return repo.calculateMonth(1, 2024, 9); }},
+    };
+    for (const auto& [name, call] : runs) {
+        const BatchResult result = call();
+        EXPECT_EQ(result.total, 2) << name;
+        EXPECT_EQ(result.calculated, 1) << name;
+        ASSERT_EQ(result.failures.size(), 1) << name;
+        EXPECT_EQ(result.failures.first().bordroId, 101) << name;
+        EXPECT_TRUE(result.failures.first().reason.endsWith(noDaysMessage()))
+            << name << ": " << result.failures.first().reason.toStdString();
+        EXPECT_TRUE(stored(101).isNull(QStringLiteral("NETUCRET"))) << name << ": nothing stored";
+        EXPECT_DOUBLE_EQ(stored(102).num(QStringLiteral("NETUCRET")), net) << name;
+    }
+
+    // Creation: work-time rows of the parameters without a day leave no payroll behind.
+    exec(QStringLiteral("UPDATE PARAMMESAI SET GUN = 0"));
+    io.expectConfirm(true, u8("Hazırlanacaktır"));
+    io.expectConfirm(true, u8("10. Aya Ait 2 Bordro Hazırlanacaktır"));
+    const BatchResult created = run.createMonth(1, 2024, 10);
+    EXPECT_EQ(created.total, 2);
+    EXPECT_EQ(created.calculated, 0);
+    ASSERT_EQ(created.failures.size(), 2);
+    for (const BatchFailure& f : created.failures)
+        EXPECT_TRUE(f.reason.endsWith(noDaysMessage())) << f.reason.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PBORDRO WHERE AY = 10")).toInt(), 0);
+    EXPECT_TRUE(io.allAnswered());
+}
+
+TEST_P(PayrollInit, EveryWayIntoOnePayrollObeysTheLockOfItsOwnCompanyAndPeriod)
+{
+    // Company 1 is locked up to March 2024; the active period or company of the session play no part.
+    settings().WriteSetting(QStringLiteral("Bordro"), QStringLiteral("1 Bordro Kilit Yili"),
+                            QStringLiteral("2024"));
+    settings().WriteSetting(QStringLiteral("Bordro"), QStringLiteral("1 Bordro Kilit Ayi"),
+                            QStringLiteral("3"));
+    settings().ClearSettingCache();
+    insertCard(1);
+    const QString locked = u8("Bordrolar Kilitli Olduğundan İşlem İptal Edildi..");
+    struct Case
+    {
+        int bordroId;
+        QVariant company; // PFIRMAID; null falls back to the card's company 1
+        int month;
+        bool locked;
+    } cases[] = {
+        {1, 1, 3, true},  {2, 1, 2, true},  {3, QVariant(QMetaType(QMetaType::Int)), 3, true},
+        {4, 1, 4, false}, {5, 2, 3, false},
+    };
+    const auto cli = [&](const char* command, int id) {
+        return runPersonelCli({QStringLiteral("--data-dir"), database().tempPath() + QStringLiteral("/data"),
+                               QStringLiteral("--db"), database().url(), QStringLiteral("payroll"),
+                               QString::fromLatin1(command), QStringLiteral("--id"), QString::number(id)});
+    };
+    for (const Case& c : cases) {
+        insert(QStringLiteral("PBORDRO"), {{"BORDROID", c.bordroId},
+                                           {"SICILID", 1},
+                                           {"PFIRMAID", c.company},
+                                           {"YIL", 2024},
+                                           {"AY", c.month}});
+        PayrollRepository repo(services());
+        const std::pair<const char*, std::function<void()>> ways[] = {
+            {"initialise", [&] { PayrollInitialiser(services(), repo).initialise(c.bordroId); }},
+            {"calculate", [&] { repo.calculate(c.bordroId); }},
+        };
+        for (const auto& [name, call] : ways) {
+            if (!c.locked) {
+                EXPECT_NO_THROW(call()) << name << " " << c.bordroId;
+                continue;
+            }
+            try {
+                call();
+                ADD_FAILURE() << name << " changed locked payroll " << c.bordroId;
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.message(), locked) << name << " " << c.bordroId;
+            }
+            const CliResult r = cli(name, c.bordroId);
+            EXPECT_EQ(r.exitCode, 1) << name << " " << c.bordroId;
+            EXPECT_TRUE(r.err.contains(locked)) << r.err.toStdString();
+        }
+        EXPECT_EQ(stored(c.bordroId).isNull(QStringLiteral("NETUCRET")), c.locked) << c.bordroId;
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM PBORDROMESAI WHERE BORDROID = %1").arg(c.bordroId))
+                    .toInt() == 0,
+            c.locked)
+            << c.bordroId;
+    }
+    // The set-wise calculation of a locked month, too.
+    try {
+        PayrollRepository(services()).calculateMonth(1, 2024, 3);
+        ADD_FAILURE() << "a locked month was calculated";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), locked);
+    }
+}
+
+TEST_P(PayrollInit, ForeignWageWithoutAFiniteRateIsRefused)
+{
+    // A rate stored around the service (NaN, infinite, negative) converts nothing.
+    insert(QStringLiteral("DOVIZ"), {{"KODU", "USD"}, {"ADI", "ABD DOLARI"}});
+    insertCard(1, {{"UCRET", 1000.0}, {"UCRETDVZ", "USD"}});
+    const double rates[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            -32.5};
+    int id = 0;
+    for (const double rate : rates) {
+        ++id;
+        exec(QStringLiteral("DELETE FROM DOVIZISL"));
+        insert(QStringLiteral("DOVIZISL"), {{"TARIH", QDate(2024, id, 1)}, {"KODU", "USD"}, {"KUR3", rate}});
+        insertPayroll(id, 1, id);
+        try {
+            initialise(id);
+            ADD_FAILURE() << "converted at " << rate;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), missingRateMessage(QStringLiteral("USD"), QDate(2024, id, 1))) << rate;
+        }
+        EXPECT_TRUE(stored(id).isNull(QStringLiteral("UCRET"))) << rate;
+        EXPECT_TRUE(stored(id).isNull(QStringLiteral("NETUCRET"))) << rate;
     }
 }
 

@@ -171,6 +171,39 @@ TEST(MinimumWageExemption, MinimumWageEarnerPaysNoTaxAndGetsTheOfficialNet)
     }
 }
 
+TEST(MinimumWageExemption, ExemptionsOfAMinimumWageEarnerAreStoredAsPublished)
+{
+    // The own tax of a minimum-wage earner is the minimum wage's own, so the exemption covers it as
+    // a whole: the exemptions are stored to the kuruş as published (binary arithmetic gives
+    // 4,211.3249... for 4,211.325), and nothing is left to pay, with or without cent rounding.
+    struct Case
+    {
+        const Law* law;
+        int from, to;
+        double incomeTax, stampDuty;
+    };
+    const Case cases[] = {
+        {&y2025, 1, 7, 3315.70, 197.38}, {&y2025, 8, 8, 4257.57, 197.38}, {&y2025, 9, 12, 4420.94, 197.38},
+        {&y2026, 1, 6, 4211.33, 250.70}, {&y2026, 7, 7, 4537.75, 250.70}, {&y2026, 8, 12, 5615.10, 250.70},
+    };
+    for (const bool rounding : {false, true}) {
+        PayrollSettings st;
+        st.centRounding = rounding;
+        for (const Case& c : cases) {
+            const QList<PayrollOutput> year = runYear(lawInput(*c.law, c.law->minimumWage), st);
+            for (int m = c.from; m <= c.to; ++m) {
+                SCOPED_TRACE(
+                    QStringLiteral("%1-%2 rounding %3").arg(c.law->year).arg(m).arg(rounding).toStdString());
+                const PayrollOutput& out = year[m - 1];
+                EXPECT_EQ(num(out, "AUGVISTISNA"), c.incomeTax);
+                EXPECT_EQ(num(out, "AUDVISTISNA"), c.stampDuty);
+                EXPECT_EQ(num(out, "GVTOPLAM"), 0);
+                EXPECT_EQ(num(out, "DVTOPLAM"), 0);
+            }
+        }
+    }
+}
+
 TEST(MinimumWageExemption, PartOfAMonthGetsItsShare)
 {
     // Fifteen days of thirty: half the minimum wage is exempt, at the full month's bracket position.

@@ -2,6 +2,7 @@
 #include "CliRunner.h"
 #include "ServicesFixture.h"
 #include "core/Errors.h"
+#include "core/Money.h"
 #include "services/SchemaCatalogue.h"
 
 #include <QJsonArray>
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 #include <functional>
 #include <future>
+#include <limits>
 
 using namespace personel;
 using namespace personel::test;
@@ -418,6 +420,39 @@ TEST_P(DDSet, ValuesReadBackAsTheyWereWrittenOnBothDatabases)
     ASSERT_TRUE(ds.edit());
     ASSERT_TRUE(ds.post());
     EXPECT_EQ(logRows(), logs);
+}
+
+TEST_P(DDSet, FloatColumnsTakeOnlyFiniteAmountsWithinTheBound)
+{
+    // 1e308 passed as a wage and made every sum of a payroll infinite.
+    exec(QStringLiteral("CREATE TABLE PTUTAR (PTUTARID INTEGER, UCRET %1)").arg(dialect().floatType()));
+    TDDSet ds(services());
+    openTable(ds, QStringLiteral("PTUTAR"));
+    ASSERT_TRUE(ds.append());
+    const double inf = std::numeric_limits<double>::infinity();
+    const QVariant refused[] = {
+        1e308,
+        -1e308,
+        inf,
+        -inf,
+        std::numeric_limits<double>::quiet_NaN(),
+        kMaxAmount,
+        -kMaxAmount,
+        QStringLiteral("1e308"),
+        QStringLiteral("inf"),
+        QStringLiteral("nan"),
+        QStringLiteral("1e12"),
+    };
+    for (const QVariant& v : refused) {
+        EXPECT_THROW(ds.setFieldValue(QStringLiteral("UCRET"), v), AppError) << v.toString().toStdString();
+        EXPECT_TRUE(ds.fieldValue(QStringLiteral("UCRET")).isNull()) << v.toString().toStdString();
+    }
+    const QVariant taken[] = {999999999999.99, -999999999999.99, QStringLiteral("2284.72")};
+    for (const QVariant& v : taken) {
+        EXPECT_NO_THROW(ds.setFieldValue(QStringLiteral("UCRET"), v)) << v.toString().toStdString();
+        EXPECT_EQ(ds.fieldValue(QStringLiteral("UCRET")).toDouble(), v.toDouble())
+            << v.toString().toStdString();
+    }
 }
 
 TEST_P(DDSet, AuditRowsOfInsertUpdateAndDelete)
@@ -878,6 +913,7 @@ TEST_P(RecordCli, BadColumnsValuesAndKeysAreErrorsThatNameThem)
     exec(QStringLiteral("CREATE TABLE PCLI (PCLIID INTEGER, AD VARCHAR(10) NOT NULL, UCRET REAL, GT %1)")
              .arg(dateTimeType()));
     exec(QStringLiteral("INSERT INTO PCLI (PCLIID, AD) VALUES (1, 'a')"));
+    exec(QStringLiteral("INSERT INTO PSICIL (SICILID, UCRET) VALUES (1, 20000)"));
     struct Case
     {
         QStringList args;
@@ -887,6 +923,12 @@ TEST_P(RecordCli, BadColumnsValuesAndKeysAreErrorsThatNameThem)
     const QList<Case> cases = {
         {{"record", "insert", "PCLI", "AD=x", "YOK=1"}, 1, QStringLiteral("PCLI.YOK")},
         {{"record", "insert", "PCLI", "AD=x", "UCRET=1,5"}, 1, QStringLiteral("PCLI.UCRET")},
+        {{"record", "insert", "PCLI", "AD=x", "UCRET=1e308"}, 1, QStringLiteral("PCLI.UCRET")},
+        {{"record", "insert", "PCLI", "AD=x", "UCRET=inf"}, 1, QStringLiteral("PCLI.UCRET")},
+        {{"record", "insert", "PCLI", "AD=x", "UCRET=nan"}, 1, QStringLiteral("PCLI.UCRET")},
+        {{"record", "insert", "PCLI", "AD=x", "UCRET=-1e12"}, 1, QStringLiteral("PCLI.UCRET")},
+        {{"record", "update", "PCLI", "1", "UCRET=1e308"}, 1, QStringLiteral("PCLI.UCRET")},
+        {{"record", "update", "PSICIL", "1", "UCRET=1e308"}, 1, QStringLiteral("PSICIL.UCRET")},
         {{"record", "insert", "PCLI", "AD=x", "GT=2024-02-30"}, 1, QStringLiteral("PCLI.GT")},
         {{"record", "insert", "PCLI", "AD=ABCDEFGHIJK"}, 1, QStringLiteral("PCLI.AD")},
         {{"record", "insert", "PCLI", "PCLIID=x", "AD=x"}, 1, QStringLiteral("PCLI.PCLIID")},
@@ -909,6 +951,8 @@ TEST_P(RecordCli, BadColumnsValuesAndKeysAreErrorsThatNameThem)
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PCLI")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT AD FROM PCLI")).toString(), QStringLiteral("a"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT UCRET FROM PCLI")).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT UCRET FROM PSICIL")).toDouble(), 20000);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), 0);
 }
 

@@ -76,3 +76,25 @@ TEST(Dialect, UserSqlTranslation)
     EXPECT_EQ(lite.translateUserSql(QStringLiteral("SELECT 'it''s [x]', MYISNULL(a), a ISNULL")),
               QStringLiteral("SELECT 'it''s [x]', MYISNULL(a), a ISNULL"));
 }
+
+TEST(Dialect, DatesReadBackInOneTextForm)
+{
+    // SQLite hands dates back as text, PostgreSQL as date-times: one form either way.
+    const QVariant date = QDate(2020, 3, 1);
+    const QVariant midnight = QDateTime(QDate(2020, 3, 1), QTime(0, 0));
+    const QVariant moment = QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5));
+    const std::pair<QVariant, const char*> cases[] = {
+        {date, "2020-03-01"},
+        {midnight, "2020-03-01"},
+        {moment, "2024-03-15T10:30:05"},
+        {QStringLiteral("2020-03-01"), "2020-03-01"},
+        {QStringLiteral("2020-03-01 00:00:00"), "2020-03-01"},
+        {QStringLiteral("2024-03-15 10:30:05"), "2024-03-15T10:30:05"},
+        {QStringLiteral("2024-03-15T10:30:05.000"), "2024-03-15T10:30:05"},
+        {QVariant(QMetaType(QMetaType::QDateTime)), ""},
+        {QStringLiteral("2024-02-30"), ""},
+        {QStringLiteral("AHMET"), ""},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(Dialect::isoMomentText(value), QString::fromLatin1(text)) << value.toString().toStdString();
+}
