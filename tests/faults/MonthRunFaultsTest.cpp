@@ -81,17 +81,7 @@ protected:
         ASSERT_EQ(seedWorkKinds(services()), 6);
         io.expectConfirm(true, u8("Ek ve Kesinti"));
         ASSERT_EQ(seedPayItems(services()), 6);
-        QVariantHash p = standardParameters();
-        p.remove(QStringLiteral("PARAMETREID"));
-        insert(QStringLiteral("PPARAMETRE"), p);
-        const int id = scalar(QStringLiteral("SELECT MAX(PARAMETREID) FROM PPARAMETRE")).toInt();
-        for (const ParamWork& w : standardParamWork())
-            insert(QStringLiteral("PARAMMESAI"), {{"PARAMETREID", id},
-                                                  {"MESAIID", w.mesaiId},
-                                                  {"KATSAYI", w.katsayi},
-                                                  {"GUN", w.mesaiId == Normal  ? 26.0
-                                                          : w.mesaiId == Hafta ? 4.0
-                                                                               : 0.0}});
+        insertStandardParameters(services(), true);
         Transaction tx(db());
         for (int i = 1; i <= Employees; ++i) {
             QVariantHash c = standardCard();
@@ -103,20 +93,7 @@ protected:
         ASSERT_TRUE(tx.commit());
     }
 
-    void insert(const QString& table, const QVariantHash& values)
-    {
-        QStringList columns;
-        QStringList marks;
-        QVariantList bound;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            columns.append(it.key());
-            marks.append(QStringLiteral("?"));
-            bound.append(it.value());
-        }
-        services().RunSql2(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, columns.join(u','), marks.join(u',')),
-                           bound);
-    }
+    void insert(const QString& table, const QVariantHash& values) { insertRow(services(), table, values); }
 
     QStringList cliArgs(const QStringList& command) const
     {

@@ -41,32 +41,10 @@ protected:
         ASSERT_EQ(seedPayItems(services()), 6);
     }
 
-    void insert(const QString& table, const QVariantHash& values)
-    {
-        QStringList columns;
-        QStringList marks;
-        QVariantList bound;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            columns.append(it.key());
-            marks.append(QStringLiteral("?"));
-            bound.append(it.value());
-        }
-        services().RunSql2(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, columns.join(u','), marks.join(u',')),
-                           bound);
-    }
+    void insert(const QString& table, const QVariantHash& values) { insertRow(services(), table, values); }
 
     // The standard parameter row with its work kinds, for company 1 and type NORMAL, months 1..12.
-    void insertStandardParameters()
-    {
-        QVariantHash p = standardParameters();
-        p.remove(QStringLiteral("PARAMETREID"));
-        insert(QStringLiteral("PPARAMETRE"), p);
-        const int id = scalar(QStringLiteral("SELECT MAX(PARAMETREID) FROM PPARAMETRE")).toInt();
-        for (const ParamWork& w : standardParamWork())
-            insert(QStringLiteral("PARAMMESAI"),
-                   {{"PARAMETREID", id}, {"MESAIID", w.mesaiId}, {"KATSAYI", w.katsayi}});
-    }
+    void insertStandardParameters() { payroll::test::insertStandardParameters(services(), false); }
 
     void insertCard(int sicilId, QVariantHash changes = {})
     {

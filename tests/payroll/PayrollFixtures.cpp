@@ -1,4 +1,5 @@
 #include "PayrollFixtures.h"
+#include "services/Services.h"
 
 namespace personel::payroll::test {
 
@@ -121,6 +122,37 @@ PayrollInput standardInput()
     in.workRows = {WorkRow{1, Normal, 26, 0, 26}, WorkRow{2, Hafta, 4, 0, 4}};
     in.activeYear = 2024;
     return in;
+}
+
+void insertRow(Services& services, const QString& table, const QVariantHash& values)
+{
+    QStringList columns;
+    QStringList marks;
+    QVariantList bound;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        columns.append(it.key());
+        marks.append(QStringLiteral("?"));
+        bound.append(it.value());
+    }
+    services.RunSql2(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')),
+        bound);
+}
+
+int insertStandardParameters(Services& services, bool withDays)
+{
+    QVariantHash p = standardParameters();
+    p.remove(QStringLiteral("PARAMETREID"));
+    insertRow(services, QStringLiteral("PPARAMETRE"), p);
+    const int id =
+        services.RunSql2(QStringLiteral("SELECT MAX(PARAMETREID) FROM PPARAMETRE")).value(0).toInt();
+    for (const ParamWork& w : standardParamWork()) {
+        QVariantHash row{{"PARAMETREID", id}, {"MESAIID", w.mesaiId}, {"KATSAYI", w.katsayi}};
+        if (withDays)
+            row.insert(QStringLiteral("GUN"), w.mesaiId == Normal ? 26.0 : w.mesaiId == Hafta ? 4.0 : 0.0);
+        insertRow(services, QStringLiteral("PARAMMESAI"), row);
+    }
+    return id;
 }
 
 } // namespace personel::payroll::test

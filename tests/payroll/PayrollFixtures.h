@@ -6,6 +6,10 @@
 #include <deque>
 #include <gtest/gtest.h>
 
+namespace personel {
+class Services;
+}
+
 namespace personel::payroll::test {
 
 // Records what the calculation says; answers questions from a script and fails on an unexpected one.
@@ -45,6 +49,12 @@ QVariantHash standardPayroll();
 QHash<int, WorkKind> standardWorkKinds();
 QList<PayItem> standardPayItems();
 QList<ParamWork> standardParamWork();
+
+// Set-up through the program's services: one row of bound values.
+void insertRow(Services& services, const QString& table, const QVariantHash& values);
+// The standard parameter row for company 1, type NORMAL, months 1..12, with its work kinds (26 normal
+// and 4 rest days when `withDays`); returns its PARAMETREID.
+int insertStandardParameters(Services& services, bool withDays);
 
 // A complete input: 26 normal days and 4 rest days in March 2024, nothing earlier in the year.
 PayrollInput standardInput();

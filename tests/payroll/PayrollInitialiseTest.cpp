@@ -97,33 +97,10 @@ protected:
         ASSERT_EQ(seedWorkKinds(services()), 6);
         io.expectConfirm(true, u8("Ek ve Kesinti"));
         ASSERT_EQ(seedPayItems(services()), 6);
-        QVariantHash p = standardParameters();
-        p.remove(QStringLiteral("PARAMETREID"));
-        insert(QStringLiteral("PPARAMETRE"), p);
-        const int id = scalar(QStringLiteral("SELECT MAX(PARAMETREID) FROM PPARAMETRE")).toInt();
-        for (const ParamWork& w : standardParamWork())
-            insert(QStringLiteral("PARAMMESAI"), {{"PARAMETREID", id},
-                                                  {"MESAIID", w.mesaiId},
-                                                  {"KATSAYI", w.katsayi},
-                                                  {"GUN", w.mesaiId == Normal  ? 26.0
-                                                          : w.mesaiId == Hafta ? 4.0
-                                                                               : 0.0}});
+        insertStandardParameters(services(), true);
     }
 
-    void insert(const QString& table, const QVariantHash& values)
-    {
-        QStringList columns;
-        QStringList marks;
-        QVariantList bound;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            columns.append(it.key());
-            marks.append(QStringLiteral("?"));
-            bound.append(it.value());
-        }
-        services().RunSql2(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, columns.join(u','), marks.join(u',')),
-                           bound);
-    }
+    void insert(const QString& table, const QVariantHash& values) { insertRow(services(), table, values); }
 
     void insertCard(int sicilId, QVariantHash changes = {})
     {
@@ -671,7 +648,9 @@ TEST_P(PayrollInit, EveryWayIntoOnePayrollObeysTheLockOfItsOwnCompanyAndPeriod)
     settings().WriteSetting(QStringLiteral("Bordro"), QStringLiteral("1 Bordro Kilit Ayi"),
                             QStringLiteral("3"));
     settings().ClearSettingCache();
-    insertCard(1);
+    // One employee each: an employee has one payroll of a month.
+    for (int sicil = 1; sicil <= 5; ++sicil)
+        insertCard(sicil);
     const QString locked = u8("Bordrolar Kilitli Olduğundan İşlem İptal Edildi..");
     struct Case
     {
@@ -690,7 +669,7 @@ TEST_P(PayrollInit, EveryWayIntoOnePayrollObeysTheLockOfItsOwnCompanyAndPeriod)
     };
     for (const Case& c : cases) {
         insert(QStringLiteral("PBORDRO"), {{"BORDROID", c.bordroId},
-                                           {"SICILID", 1},
+                                           {"SICILID", c.bordroId},
                                            {"PFIRMAID", c.company},
                                            {"YIL", 2024},
                                            {"AY", c.month}});
