@@ -197,6 +197,15 @@ TEST_P(MonthRunFaults, TwoRunsAtOnceMakeEachPayrollOnce)
               ra.value(QStringLiteral("total")).toInt() + rb.value(QStringLiteral("total")).toInt());
     EXPECT_FALSE(errA.contains(QStringLiteral("Query results lost")));
     expectMonthSound(true);
+    // The month calculated again afterwards, without a word from the driver.
+    auto again = startCli(cliArgs({QStringLiteral("payroll"), QStringLiteral("recalculate-all"),
+                                   QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--period"),
+                                   QStringLiteral("2024-03")}));
+    QString errAgain;
+    const QJsonObject r = finish(*again, &codeA, &errAgain);
+    EXPECT_EQ(codeA, 0) << errAgain.toStdString();
+    EXPECT_EQ(r.value(QStringLiteral("done")).toInt(), Employees);
+    EXPECT_FALSE(errAgain.contains(QStringLiteral("Query results lost"))) << errAgain.toStdString();
 }
 
 TEST_P(MonthRunFaults, RunBesideAnotherWriterWaitsInsteadOfFailing)
