@@ -80,6 +80,17 @@ Environment& Context::rawEnv()
         StartOptions start;
         start.dataDir = options.dataDir;
         start.dbUrl = options.db;
+        // A password on the command line is readable by every user of the machine (process list).
+        if (options.db.startsWith(QStringLiteral("postgres"))) {
+            QString error;
+            const auto p = ConnectionParams::parse(options.db, &error);
+            if (p && !p->password.isEmpty())
+                throw AppError(
+                    QString::fromUtf8("--db adresinde şifre verilemez (süreç listesinde herkes görür): "
+                                      "%1\nŞifreyi PGPASSWORD ortam değişkeniyle ya da ~/.pgpass "
+                                      "dosyasıyla veriniz.")
+                        .arg(p->displayUrl()));
+        }
         start.today = options.today;
         auto env = std::make_unique<Environment>(start, io);
         if (env->choice.needsDialog)
@@ -93,6 +104,16 @@ Environment& Context::rawEnv()
     return *m_env;
 }
 
+void Context::login(Environment& e)
+{
+    // As in the program: nothing is done on a company database without a login.
+    const QString user = options.user.isEmpty() ? qEnvironmentVariable("PERSONEL_USER") : options.user;
+    if (user.trimmed().isEmpty())
+        throw AppError(e.services->Translate(QString::fromUtf8("Kullanıcı Kodunu Giriniz")) +
+                       QString::fromUtf8("\n(--user KOD ya da PERSONEL_USER; şifre PERSONEL_PASSWORD ile)"));
+    Users(*e.services).Login(user, qEnvironmentVariable("PERSONEL_PASSWORD"));
+}
+
 Environment& Context::env()
 {
     Environment& e = rawEnv();
@@ -100,8 +121,7 @@ Environment& Context::env()
         // Only init creates a database.
         e.start(false);
         m_started = true;
-        if (!options.user.isEmpty())
-            Users(*e.services).Login(options.user, qEnvironmentVariable("PERSONEL_PASSWORD"));
+        login(e);
     }
     return e;
 }

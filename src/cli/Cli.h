@@ -58,6 +58,8 @@ public:
     // The environment without opening the database, for commands that decide themselves.
     Environment& rawEnv();
     Services& services() { return *env().services; }
+    // Logs the user of --user (or PERSONEL_USER) in with PERSONEL_PASSWORD; throws AppError.
+    void login(Environment& e);
 
     void print(const QString& text); // one line on stdout
     void printJson(const QJsonValue& value);

@@ -1,7 +1,10 @@
 #include "Cli.h"
 #include "core/Errors.h"
 
+#include "services/Access.h"
 #include "services/SchemaCatalogue.h"
+#include "services/Services.h"
+
 #include <QRegularExpression>
 
 #include <QJsonArray>
@@ -21,6 +24,9 @@ int settingGet(Context& ctx, QStringList args)
     expectArgs(args, 2, 2, QStringLiteral("setting get SECTION KEY [--default VALUE] [--station]"));
     SettingsStore& s = ctx.services().settings();
     const QString section = station ? s.stationSection(args[0]) : args[0];
+    // Password settings hold hashes: not for everyone's eyes.
+    if (Access::isPasswordKey(args[1]))
+        Access(ctx.services()).requireAdministrator();
     QString value;
     if (hasDefault) {
         value = s.ReadSetting(section, args[1], def);
@@ -47,6 +53,7 @@ int settingSet(Context& ctx, QStringList args)
     const bool station = takeFlag(args, QStringLiteral("--station"));
     expectArgs(args, 3, 3, QStringLiteral("setting set SECTION KEY VALUE [--station]"));
     SettingsStore& s = ctx.services().settings();
+    Access(ctx.services()).requireSettingWrite(args[0], args[1]);
     const bool ok = station ? s.WriteStationSetting(args[0], args[1], args[2])
                             : s.WriteSetting(args[0], args[1], args[2]);
     return ok ? 0 : 1;
@@ -63,6 +70,8 @@ int counterNext(Context& ctx, QStringList args)
         if (!ok || count < 1)
             throw UsageError(QStringLiteral("--count needs a positive number"));
     }
+    // Drawing keys by hand moves them past the screens' rows: an administrator's repair tool.
+    Access(ctx.services()).requireAdministrator();
     QJsonArray keys;
     for (int i = 0; i < count; ++i) {
         const int key = ctx.services().NextCounter(args[0]);
@@ -111,22 +120,20 @@ int sql(Context& ctx, QStringList args)
 {
     expectArgs(args, 1, 1, QStringLiteral("sql \"STATEMENT\""));
     Services& s = ctx.services();
-    SqlResult r = s.RunSqlW(s.TranslateUserSql(args[0]));
-    if (!r.ok()) {
-        // The error reporter has shown it unless showing is switched off.
-        if (s.settings().ReadSetting(QStringLiteral("Error Handling"),
-                                     QStringLiteral("Error Mesajlarini Goster"),
-                                     QStringLiteral("1")) != QStringLiteral("1"))
-            ctx.io.error(r.error());
-        return 1;
-    }
-    if (!r.isQuery()) {
-        if (ctx.options.json)
-            ctx.printJson(QJsonObject{{QStringLiteral("rowsAffected"), r.rowsAffected()}});
-        else
-            ctx.print(QString::number(r.rowsAffected()));
-        return 0;
-    }
+    // Typed SQL reads, one statement, on the connection that cannot write.
+    Database& ro = s.readOnlyDb();
+    QString error;
+    if (!ro.open(&error))
+        throw AppError(error);
+    QSqlQuery q = ro.newQuery();
+    if (!ro.exec(q, s.TranslateUserSql(args[0])))
+        throw AppError(QString::fromUtf8("Sorgu çalıştırılamadı (yalnız tek bir okuma sorgusu çalışır): ") +
+                       Database::errorText(q.lastError()));
+    if (!q.isSelect())
+        throw AppError(
+            QString::fromUtf8("Yalnız okuma sorgusu çalışır; değişiklik ilgili ekrandan ya da record "
+                              "komutlarıyla yapılır."));
+    SqlResult r = SqlResult::fromQuery(std::move(q), true);
     const QSqlRecord rec = r.record();
     QStringList names;
     for (int i = 0; i < rec.count(); ++i)

@@ -2,6 +2,7 @@
 #include "core/Errors.h"
 #include "currency/Rates.h"
 #include "leave/LeaveRecords.h"
+#include "services/Access.h"
 #include "services/Services.h"
 
 #include <QJsonArray>
@@ -49,6 +50,9 @@ int leaveAdd(Context& ctx, QStringList args)
     r.mesaiId = item.toInt();
     r.reason = takeOption(args, QStringLiteral("--reason"));
     expectArgs(args, 0, 0, synopsis);
+    Access(ctx.services())
+        .requireScreenEdit(r.kind == kPaidLeave ? QString::fromUtf8("Ücretli İzin Listesi")
+                                                : QString::fromUtf8("Ücretsiz İzin Listesi"));
     ctx.print(QString::number(LeaveRecords(ctx.services()).add(r)));
     return 0;
 }
@@ -59,6 +63,7 @@ int leaveList(Context& ctx, QStringList args)
     const int sicilId = numberOption(args, QStringLiteral("--sicil"), synopsis);
     const QString periodText = takeOption(args, QStringLiteral("--period"));
     expectArgs(args, 0, 0, synopsis);
+    Access(ctx.services()).requireTableRead(QStringLiteral("PIZIN"));
     LeaveRecords records(ctx.services());
     const QList<LeaveRecord> rows = records.ofEmployee(sicilId);
     std::optional<Period> period;
@@ -137,6 +142,7 @@ int rateSet(Context& ctx, QStringList args)
             QStringLiteral("the date is YYYY-MM-DD and the rate a positive number with \".\"; expected: ") +
             synopsis);
     // The service refuses a rate that is not a finite number above 0 (Qt reads "nan" and "inf").
+    Access(ctx.services()).requireScreenEdit(QStringLiteral("Gunluk Kur Girisi"));
     Rates(ctx.services()).setRate(args.at(0), day, value, column);
     return 0;
 }

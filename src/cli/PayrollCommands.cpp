@@ -5,6 +5,7 @@
 #include "payroll/PayrollMonthRun.h"
 #include "payroll/PayrollRepository.h"
 #include "payroll/PayrollTax.h"
+#include "services/Access.h"
 #include "services/SchemaCatalogue.h"
 #include "services/Services.h"
 
@@ -115,6 +116,7 @@ int calculate(Context& ctx, QStringList args)
     const QString periodText = takeOption(args, QStringLiteral("--period"));
     const QString type = takeOption(args, QStringLiteral("--type"));
     expectArgs(args, 0, 0, synopsis);
+    Access(ctx.services()).requireScreenEdit(QStringLiteral("Bordro"));
 
     if (!idText.isEmpty()) {
         bool ok = false;
@@ -159,6 +161,7 @@ int show(Context& ctx, QStringList args)
     const bool json = takeFlag(args, QStringLiteral("--json")) || ctx.options.json;
     const int id = idOption(args, synopsis);
     expectArgs(args, 0, 0, synopsis);
+    Access(ctx.services()).requireTableRead(QStringLiteral("PBORDRO"));
     Services& s = ctx.services();
     const QJsonArray payroll =
         rowsJson(s.RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE BORDROID = ?"), {id}),
@@ -206,6 +209,7 @@ int brackets(Context& ctx, QStringList args)
     const QString synopsis = QStringLiteral("payroll brackets --id N");
     const int id = idOption(args, synopsis);
     expectArgs(args, 0, 0, synopsis);
+    Access(ctx.services()).requireTableRead(QStringLiteral("PBORDRO"));
     SqlResult r = ctx.services().RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE BORDROID = ?"), {id});
     if (r.eof())
         throw AppError(QString::number(id) +
@@ -226,6 +230,7 @@ int netToGross(Context& ctx, QStringList args)
     const QString synopsis = QStringLiteral("payroll net-to-gross --id N");
     const int id = idOption(args, synopsis);
     expectArgs(args, 0, 0, synopsis);
+    Access(ctx.services()).requireTableRead(QStringLiteral("PBORDRO"));
     PayrollRepository repo(ctx.services());
     const auto [net, gross] = repo.grossForPayrollNet(id);
     if (ctx.options.json)
@@ -261,6 +266,7 @@ int initialise(Context& ctx, QStringList args)
     const QString synopsis = QStringLiteral("payroll initialise --id N");
     const int id = idOption(args, synopsis);
     expectArgs(args, 0, 0, synopsis);
+    Access(ctx.services()).requireScreenEdit(QStringLiteral("Bordro"));
     PayrollRepository repo(ctx.services());
     const PayrollOutput out = PayrollInitialiser(ctx.services(), repo).initialise(id);
     if (ctx.options.json)
@@ -284,6 +290,7 @@ int createMonth(Context& ctx, QStringList args)
     const QString type = takeOption(args, QStringLiteral("--type"));
     const auto [company, period] = monthScope(ctx, args, synopsis);
     expectArgs(args, 0, 0, synopsis);
+    Access(ctx.services()).requireScreenEdit(QStringLiteral("Bordro"));
     const BatchResult r =
         PayrollMonthRun(ctx.services()).createMonth(company, period.year, period.month, type);
     return reportBatch(ctx, r, QString::fromUtf8("hazırlandı"), QStringLiteral("done"));
@@ -294,6 +301,7 @@ int recalculateAll(Context& ctx, QStringList args)
     const QString synopsis = QStringLiteral("payroll recalculate-all --company C --period YYYY-MM");
     const auto [company, period] = monthScope(ctx, args, synopsis);
     expectArgs(args, 0, 0, synopsis);
+    Access(ctx.services()).requireScreenEdit(QStringLiteral("Bordro"));
     const BatchResult r = PayrollMonthRun(ctx.services()).recalculateAll(company, period.year, period.month);
     return reportBatch(ctx, r, QString::fromUtf8("hesaplandı"), QStringLiteral("done"));
 }
@@ -301,6 +309,7 @@ int recalculateAll(Context& ctx, QStringList args)
 int catalogueSeed(Context& ctx, QStringList args)
 {
     expectArgs(args, 0, 0, QStringLiteral("catalogue seed"));
+    Access(ctx.services()).requireAdministrator();
     const int rows = seedAllCatalogues(ctx.services());
     ctx.print(QString::number(rows));
     return 0;

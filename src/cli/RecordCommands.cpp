@@ -2,8 +2,11 @@
 #include "core/Errors.h"
 #include "core/Money.h"
 #include "core/TurkishText.h"
+#include "services/Access.h"
 #include "services/DDSet.h"
+#include "services/DatabaseCatalog.h"
 #include "services/SchemaCatalogue.h"
+#include "services/Services.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,12 +19,20 @@ namespace {
 
 using FieldType = TDDSet::FieldType;
 
-// The table as the program names it (the counter and the audit trail are keyed by the name).
-QString tableName(const QString& arg)
+// The table as the program names it (the counter and the audit trail are keyed by the name). Only
+// tables of the program's catalogue, or tables the database itself lists (an installation's own):
+// a typed name never reaches a statement as typed.
+QString tableName(Services& s, const QString& arg)
 {
     if (const TableDef* t = SchemaCatalogue::instance().table(arg))
         return t->name;
-    return asciiUpper(arg);
+    const QString upper = asciiUpper(arg);
+    if (upper == QStringLiteral("LOGLISTESI"))
+        return upper;
+    for (const QString& t : listTables(s.db()))
+        if (asciiUpper(t) == upper)
+            return upper;
+    throw AppError(QString::fromUtf8("Böyle bir tablo yok: %1").arg(arg.left(60)));
 }
 
 // A value typed on the command line in the column's type: numbers with ".", dates YYYY-MM-DD
@@ -246,7 +257,8 @@ int recordInsert(Context& ctx, QStringList args)
             throw UsageError(QStringLiteral("--count needs a positive number"));
     }
     Services& s = ctx.services();
-    const QString table = tableName(args[0]);
+    const QString table = tableName(s, args[0]);
+    Access(s).requireTableWrite(table);
     TDDSet ds(s);
     openEmpty(ds, table);
     const QList<Assignment> assignments = parseAssignments(ds, table, args.mid(1));
@@ -273,7 +285,8 @@ int recordUpdate(Context& ctx, QStringList args)
 {
     expectArgs(args, 3, -1, QStringLiteral("record update TABLE KEY COLUMN=VALUE ..."));
     Services& s = ctx.services();
-    const QString table = tableName(args[0]);
+    const QString table = tableName(s, args[0]);
+    Access(s).requireTableWrite(table);
     TDDSet ds(s);
     openByKey(s, ds, table, args[1]);
     const QList<Assignment> assignments = parseAssignments(ds, table, args.mid(2));
@@ -294,7 +307,8 @@ int recordDelete(Context& ctx, QStringList args)
 {
     expectArgs(args, 2, 2, QStringLiteral("record delete TABLE KEY"));
     Services& s = ctx.services();
-    const QString table = tableName(args[0]);
+    const QString table = tableName(s, args[0]);
+    Access(s).requireTableWrite(table);
     TDDSet ds(s);
     openByKey(s, ds, table, args[1]);
     const QJsonValue key = jsonValue(ds.fieldValue(0));
@@ -310,9 +324,14 @@ int recordList(Context& ctx, QStringList args)
 {
     const QString where = takeOption(args, QStringLiteral("--where"));
     expectArgs(args, 1, 1, QStringLiteral("record list TABLE [--where \"SQL\"] [--json]"));
-    TDDSet ds(ctx.services());
-    ds.eTableName = tableName(args[0]);
-    // The administrator's own condition, with the same reach as the sql command.
+    Services& s = ctx.services();
+    const QString table = tableName(s, args[0]);
+    Access(s).requireTableRead(table);
+    TDDSet ds(s);
+    ds.eTableName = table;
+    // A typed condition is typed SQL: it runs where it can only read, one statement.
+    if (!where.isEmpty())
+        ds.setConnection(&s.readOnlyDb());
     ds.eFilter = where;
     ds.eOrder = QStringLiteral("1");
     ds.open();
@@ -325,12 +344,13 @@ int logList(Context& ctx, QStringList args)
     const QString table = takeOption(args, QStringLiteral("--table"));
     const QString key = takeOption(args, QStringLiteral("--key"));
     expectArgs(args, 0, 0, QStringLiteral("log list [--table TABLE] [--key KEY] [--json]"));
+    Access(ctx.services()).requireTableRead(QStringLiteral("LOG"));
     TDDSet ds(ctx.services());
     ds.eTableName = QStringLiteral("LOGLISTESI");
     ds.eColumns = QStringLiteral("LOGID,TARIH,SAAT,KULLANICI,ISLEM,TABLOADI,ICERIK1,KAYITNO,DEGISIKLIK");
     QStringList conditions;
     if (!table.isEmpty())
-        conditions << QStringLiteral("TABLOADI = ") + Dialect::quoteText(tableName(table));
+        conditions << QStringLiteral("TABLOADI = ") + Dialect::quoteText(tableName(ctx.services(), table));
     if (!key.isEmpty())
         conditions << QStringLiteral("KAYITNO = ") + Dialect::quoteText(key);
     ds.eFilter = conditions.join(QStringLiteral(" AND "));

@@ -1,5 +1,6 @@
 #include "Cli.h"
 #include "core/Errors.h"
+#include "services/Access.h"
 #include "services/DatabaseCatalog.h"
 #include "services/SchemaCatalogue.h"
 #include "services/SchemaUpgrade.h"
@@ -30,6 +31,11 @@ int init(Context& ctx, QStringList args)
                            .arg(existing.size())
                            .arg(env.db->displayName()));
     env.connect();
+    // A new database is made without a login; completing an existing one is an administrator's job.
+    if (!existing.isEmpty()) {
+        ctx.login(env);
+        Access(*env.services).requireAdministrator();
+    }
     SchemaUpgrade upgrade(*env.services);
     upgrade.createAll();
     QStringList added;
@@ -54,9 +60,7 @@ int init(Context& ctx, QStringList args)
 int dump(Context& ctx, QStringList args)
 {
     expectArgs(args, 0, 0, QStringLiteral("schema dump [--json]"));
-    Environment& env = ctx.rawEnv();
-    env.requireExistingFile();
-    env.open();
+    Environment& env = ctx.env();
     QJsonArray tables;
     for (const QString& t : listTables(*env.db)) {
         QList<ColumnInfo> columns = listColumns(*env.db, t);

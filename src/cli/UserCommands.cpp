@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "core/Errors.h"
 #include "core/TurkishText.h"
+#include "services/Access.h"
 #include "services/UserAdmin.h"
 #include "services/Users.h"
 
@@ -14,11 +15,9 @@ namespace {
 // User administration needs a login of level 5 or more, as the user screens do.
 Users administrator(Context& ctx)
 {
-    if (ctx.options.user.isEmpty())
-        throw AppError(
-            QString::fromUtf8("Bu işlem için --user ile giriş yapınız (şifre PERSONEL_PASSWORD ile)."));
+    Access(ctx.services()).requireAdministrator();
     Users users(ctx.services());
-    users.requireAdministrator();
+    users.loadRightsSwitch();
     return users;
 }
 
@@ -62,9 +61,6 @@ int userAdd(Context& ctx, QStringList args)
 int userPasswd(Context& ctx, QStringList args)
 {
     expectArgs(args, 1, 1, QStringLiteral("user passwd CODE"));
-    if (ctx.options.user.isEmpty())
-        throw AppError(
-            QString::fromUtf8("Bu işlem için --user ile giriş yapınız (şifre PERSONEL_PASSWORD ile)."));
     const QString code = trUpper(args[0].trimmed());
     const QString fresh = qEnvironmentVariable("PERSONEL_NEW_PASSWORD");
     Services& s = ctx.services();

@@ -21,6 +21,9 @@ struct ConnectionParams
     QString options; // extra driver options (PostgreSQL connect options)
     // How long a SQLite statement waits for another process's write lock before "database is locked".
     int busyTimeoutMs = 5000;
+    // The connection for typed SQL: opened read-only (SQLite), or under the database's read-only role
+    // in read-only transactions (PostgreSQL); one prepared statement at a time.
+    bool readOnly = false;
 
     // "sqlite:PATH", "postgresql://user[:password]@host[:port]/db[?k=v&...]" (also "postgres://").
     static std::optional<ConnectionParams> parse(const QString& url, QString* error = nullptr);

@@ -10,6 +10,72 @@
 
 namespace personel {
 
+namespace {
+
+// Typed SQL on the embedded database may read, never write, and never the users' or settings' rows.
+int readOnlyAuthorizer(void*, int action, const char* first, const char*, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_READ: {
+        const QByteArray table = QByteArray(first ? first : "").toUpper();
+        return table == "USER" || table == "CONFIG" ? SQLITE_DENY : SQLITE_OK;
+    }
+    case SQLITE_PRAGMA: {
+        const QByteArray pragma = QByteArray(first ? first : "").toLower();
+        return pragma == "table_info" || pragma == "table_xinfo" || pragma == "index_list" ||
+                       pragma == "index_info" || pragma == "foreign_key_list"
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
+    }
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+} // namespace
+
+QString Database::readOnlyRole(const QString& database)
+{
+    QString name = QStringLiteral("personel_okur_");
+    for (const QChar c : database.toLower())
+        name += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
+    return name.left(63);
+}
+
+bool Database::ensureReadOnlyRole(QString* error)
+{
+    if (m_params.kind != DbKind::Postgres || m_params.readOnly)
+        return true;
+    const QString role = readOnlyRole(m_params.database);
+    const QString quoted = dialect().name(role);
+    const QStringList statements = {
+        QStringLiteral(
+            "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN CREATE ROLE %2 "
+            "NOLOGIN; END IF; END$$")
+            .arg(Dialect::quoteText(role), quoted),
+        QStringLiteral("GRANT %1 TO CURRENT_USER").arg(quoted),
+        QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(quoted),
+        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(quoted),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO %1").arg(quoted),
+        // The users' passwords and the settings (with the function passwords) stay out of reach.
+        QStringLiteral("REVOKE ALL ON %1, CONFIG FROM %2")
+            .arg(dialect().name(QStringLiteral("USER")), quoted),
+    };
+    for (const QString& sql : statements) {
+        QSqlQuery q = newQuery();
+        if (!exec(q, sql)) {
+            if (error)
+                *error = errorText(q.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
 Database::Database(const ConnectionParams& params, Clock& clock, const QString& connectionName)
     : m_params(params), m_clock(clock), m_name(connectionName)
 {}
@@ -58,8 +124,10 @@ bool Database::open(QString* error)
                           : QSqlDatabase::addDatabase(dialect().driverName(), m_name);
     if (m_params.kind == DbKind::Sqlite) {
         db.setDatabaseName(m_params.path);
-        db.setConnectOptions(
-            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, m_params.busyTimeoutMs)));
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, m_params.busyTimeoutMs));
+        if (m_params.readOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
     } else {
         db.setHostName(m_params.host);
         db.setPort(m_params.port);
@@ -138,6 +206,10 @@ bool Database::setUpSqlite(QString* error)
             *error = QStringLiteral("SQLite işlevleri kurulamadı: ") + displayName();
         return false;
     }
+    if (m_params.readOnly) {
+        sqlite3_set_authorizer(handle, readOnlyAuthorizer, nullptr);
+        return true;
+    }
     // Keys between tables hold on the embedded database as they do on the server.
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -153,6 +225,19 @@ bool Database::setUpPostgres(QString* error)
     const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
     if (!zone.isEmpty() && !q.exec(QStringLiteral("SET TIME ZONE ") + Dialect::quoteText(zone)))
         q.exec(QStringLiteral("SET TIME ZONE LOCAL"));
+    if (m_params.readOnly) {
+        const QString role = readOnlyRole(m_params.database);
+        if (!q.exec(QStringLiteral("SET ROLE ") + dialect().name(role)) ||
+            !q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"))) {
+            if (error)
+                *error =
+                    QString::fromUtf8("Salt okunur bağlantı kurulamadı (%1): %2\nVeritabanının salt okunur "
+                                      "rolü yoksa bir yönetici 'personel-cli init --force' ile oluşturur.")
+                        .arg(displayName(), errorText(q.lastError()));
+            return false;
+        }
+        return true;
+    }
     QString why;
     if (!installPostgresFunctions(q, &why)) {
         if (error)
@@ -205,7 +290,15 @@ bool Database::exec(QSqlQuery& query, const QString& sql, const QVariantList& va
     if (!isOpen() && m_transactionDepth == 0)
         open();
     bool ok;
-    if (values.isEmpty()) {
+    if (m_params.readOnly) {
+        // Prepared, so that a second statement after a ";" is refused by the database itself.
+        ok = query.prepare(sql);
+        if (ok) {
+            for (const QVariant& v : values)
+                query.addBindValue(bindValue(v));
+            ok = query.exec();
+        }
+    } else if (values.isEmpty()) {
         ok = query.exec(sql);
         // A changed table may no longer fit statements prepared before.
         if (ok && !isQueryStatement(sql))

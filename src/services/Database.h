@@ -64,6 +64,11 @@ public:
                                           const std::function<bool(QSqlDatabase&, QString*)>& work,
                                           QString* error);
 
+    // The server role typed SQL runs under: SELECT on every table but the users' and the settings'.
+    static QString readOnlyRole(const QString& database);
+    // Creates or refreshes that role for the connected server database (needs the right to create roles).
+    bool ensureReadOnlyRole(QString* error);
+
     // The value as it must be bound: dates as ISO text on SQLite (never Qt's "T" form).
     QVariant bindValue(const QVariant& value) const;
 

@@ -488,6 +488,23 @@ void SchemaUpgrade::UpgradeUserTable()
     });
 }
 
+void SchemaUpgrade::EnsureReadOnlyRole()
+{
+    Database& db = m_services.db();
+    if (db.kind() != DbKind::Postgres)
+        return;
+    const Flag flag{QStringLiteral("Guncelleme"), QStringLiteral("Salt Okunur Rol 1 Olusturuldu"), false};
+    SettingsStore& st = m_services.settings();
+    if (st.ReadSetting(flag.section, flag.key, flag.todoValue()) != flag.todoValue())
+        return;
+    QString error;
+    if (!db.ensureReadOnlyRole(&error)) {
+        m_services.ShowStatus(QString::fromUtf8("Salt okunur rol oluşturulamadı: ") + error);
+        return;
+    }
+    st.WriteSetting(flag.section, flag.key, flag.doneValue());
+}
+
 void SchemaUpgrade::runStartupSteps()
 {
     EnsureAccessTable();
@@ -495,6 +512,7 @@ void SchemaUpgrade::runStartupSteps()
     UpgradeSchema1();
     UpgradeSchema2();
     UpgradeSchema3();
+    EnsureReadOnlyRole();
 }
 
 QList<SchemaUpgrade::Flag> SchemaUpgrade::allFlags()
@@ -514,6 +532,7 @@ QList<SchemaUpgrade::Flag> SchemaUpgrade::allFlags()
         out.append({QStringLiteral("Guncelleme YeniIndeksler"),
                     createIndexFlagKey(QString::fromLatin1(i.table), QString::fromLatin1(i.index)), false});
     out.append({QStringLiteral("Guncelleme"), CatalogueCheckKey, false});
+    out.append({QStringLiteral("Guncelleme"), QStringLiteral("Salt Okunur Rol 1 Olusturuldu"), false});
     out.append({QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"), false});
     return out;
 }
@@ -539,6 +558,10 @@ void SchemaUpgrade::createAll()
     FillCalendar();
     markAllDone();
     EnsureAccessTable(); // the audit view
+    QString error;
+    // Made here without a flag: a new database has its tables now, and init --force refreshes it.
+    if (!db.ensureReadOnlyRole(&error))
+        m_services.ShowStatus(QString::fromUtf8("Salt okunur rol oluşturulamadı: ") + error);
 }
 
 } // namespace personel

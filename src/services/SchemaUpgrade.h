@@ -35,6 +35,9 @@ public:
     void UpgradeSchema2();
     void UpgradeSchema3();
     void UpgradeUserTable();
+    // The server database's read-only role for typed SQL; a login that may not create roles leaves a
+    // status message and typed SQL says what is missing.
+    void EnsureReadOnlyRole();
     // All of the above; what a program start runs after connecting.
     void runStartupSteps();
 

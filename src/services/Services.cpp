@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "core/TurkishText.h"
 
+#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,23 @@ Services::Services(Database& db, const Folders& folders, UserIo& io, Clock& cloc
 }
 
 Services::~Services() = default;
+
+Database& Services::readOnlyDb()
+{
+    ConnectionParams p = m_db.params();
+    p.readOnly = true;
+    const auto same = [&](const ConnectionParams& a) {
+        return a.kind == p.kind && a.path == p.path && a.host == p.host && a.port == p.port &&
+               a.user == p.user && a.database == p.database;
+    };
+    // After a database switch the typed SQL follows the program to the new database.
+    if (!m_readOnly || !same(m_readOnly->params())) {
+        static QAtomicInt serial;
+        m_readOnly = std::make_unique<Database>(p, m_clock,
+                                                QStringLiteral("DB-RO-%1").arg(serial.fetchAndAddRelaxed(1)));
+    }
+    return *m_readOnly;
+}
 
 void Services::loadStartupSettings()
 {

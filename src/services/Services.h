@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <memory>
 
 namespace personel {
 
@@ -32,6 +33,9 @@ public:
     void applyAuditUser(const QString& userCode);
 
     Database& db() { return m_db; }
+    // The connection typed SQL runs on (filters, the sql command): it can only read, one statement at
+    // a time, and never the users' or the settings' rows.
+    Database& readOnlyDb();
     const Dialect& dialect() const { return m_db.dialect(); }
     const Folders& folders() const { return m_folders; }
     UserIo& io() { return m_io; }
@@ -136,6 +140,7 @@ private:
     void onStatementFinished(const QString& sql, double seconds, bool ok);
 
     Database& m_db;
+    std::unique_ptr<Database> m_readOnly;
     const Folders& m_folders;
     UserIo& m_io;
     Clock& m_clock;

@@ -890,7 +890,8 @@ TEST_P(RecordCli, InsertUpdateDeleteListAndHistory)
     EXPECT_EQ(update[QStringLiteral("DEGISIKLIK")].toString(), QStringLiteral("BP : UCRET:12.5->20 / "));
     EXPECT_EQ(update[QStringLiteral("KAYITNO")].toString(), QStringLiteral("1"));
     EXPECT_EQ(update[QStringLiteral("TABLOADI")].toString(), QStringLiteral("PCLI"));
-    EXPECT_TRUE(update[QStringLiteral("KULLANICI")].toString().startsWith(QStringLiteral("CLI (")));
+    // The command line logs in: the audit row names the user, as the program does.
+    EXPECT_TRUE(update[QStringLiteral("KULLANICI")].toString().startsWith(QStringLiteral("S (")));
     EXPECT_EQ(update.keys().size(), 9);
     r = cli({"log", "list", "--table", "PCLI", "--key", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
