@@ -35,6 +35,9 @@ public:
     void UpgradeSchema2();
     void UpgradeSchema3();
     void UpgradeUserTable();
+    // Password columns wide enough for their hash or encrypted form on PostgreSQL, and the values
+    // stored in clear text before turned into that form.
+    void ProtectSecretColumns();
     // All of the above; what a program start runs after connecting.
     void runStartupSteps();
 
@@ -73,6 +76,7 @@ public:
     }
 
 private:
+    void scrubAuditRows(const QString& table, const QString& column);
     bool runStep(const Flag& flag, const std::function<void()>& work);
     bool quiet();
 
