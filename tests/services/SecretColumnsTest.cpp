@@ -210,13 +210,14 @@ TEST_P(SecretColumns, TheDatasetStoresOnlyTheHashOrTheEncryptedFormAndNeverShows
         EXPECT_TRUE(stored(c, key).toString().isEmpty());
         EXPECT_TRUE(ds.shownText(ds.currentRow(), col).isEmpty());
 
-        // Too long once protected: refused without naming the password.
+        // Too long once encrypted (a hash is as long for any password): refused without naming it.
         const QString tooLong(200, u'x');
         ASSERT_TRUE(ds.edit());
         try {
             ds.setFieldValue(column, tooLong);
-            ADD_FAILURE() << "a password too long for its column was taken";
+            EXPECT_EQ(c.kind, Secret::Login) << "a password too long for its column was taken";
         } catch (const AppError& e) {
+            EXPECT_EQ(c.kind, Secret::SentOn);
             EXPECT_TRUE(e.message().contains(column)) << e.message().toStdString();
             EXPECT_FALSE(e.message().contains(tooLong)) << e.message().toStdString();
         }
@@ -245,16 +246,19 @@ TEST_P(SecretColumns, ATableTheCatalogueDoesNotKnowHidesItsPasswordColumnsByName
 
 TEST_P(SecretColumns, TheUpgradeWidensThePasswordColumnsAndProtectsWhatWasStoredInClear)
 {
-    // The width the card's web password had before it was kept encrypted.
-    if (backend() == Backend::Postgres)
+    // The widths the passwords sent on had before they were kept encrypted.
+    if (backend() == Backend::Postgres) {
         exec(QStringLiteral("ALTER TABLE PSICIL ALTER COLUMN WEBSIFRE TYPE VARCHAR(15)"));
+        exec(QStringLiteral("ALTER TABLE PMAIL ALTER COLUMN USERPWD TYPE VARCHAR(50)"));
+    }
     exec(QStringLiteral(
         "INSERT INTO PSICIL (SICILID, ADI, WEBSIFRE) VALUES (1, 'Ayse', 'EskiWeb1'), (2, 'Can', '')"));
     exec(QStringLiteral("INSERT INTO PMAIL (HOST, USERPWD) VALUES ('smtp', 'EskiMail1')"));
     exec(QStringLiteral("INSERT INTO %1 (KODU, YETKISI, SIFRESI) VALUES ('ESKI', 7, 'EskiSifre1')")
              .arg(quoted("USER")));
-    const QString ready = env().secrets.protect(QStringLiteral("Korunmus1"));
-    exec(QStringLiteral("INSERT INTO PSICIL (SICILID, ADI, WEBSIFRE) VALUES (3, 'Ece', '%1')").arg(ready));
+    const QString ready = Users::hashPassword(QStringLiteral("Korunmus1"));
+    exec(QStringLiteral("INSERT INTO %1 (KODU, YETKISI, SIFRESI) VALUES ('HAZIR', 7, '%2')")
+             .arg(quoted("USER"), ready));
 
     // An audit row of the time the card's password was still written out.
     services().RunSql2(
@@ -278,7 +282,9 @@ TEST_P(SecretColumns, TheUpgradeWidensThePasswordColumnsAndProtectsWhatWasStored
                       scalar(QStringLiteral("SELECT WEBSIFRE FROM PSICIL WHERE SICILID = 1")).toString(),
                       QStringLiteral("EskiWeb1")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT WEBSIFRE FROM PSICIL WHERE SICILID = 2")).toString(), QString());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT WEBSIFRE FROM PSICIL WHERE SICILID = 3")).toString(), ready);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT SIFRESI FROM %1 WHERE KODU = 'HAZIR'").arg(quoted("USER"))).toString(),
+        ready);
     EXPECT_TRUE(holds(Secret::SentOn, env().secrets,
                       scalar(QStringLiteral("SELECT USERPWD FROM PMAIL")).toString(),
                       QStringLiteral("EskiMail1")));
@@ -300,6 +306,12 @@ TEST_P(SecretColumns, TheUpgradeWidensThePasswordColumnsAndProtectsWhatWasStored
     ASSERT_TRUE(ds.edit());
     ds.setFieldValue(QStringLiteral("WEBSIFRE"), QStringLiteral("Yeni15Karakter!"));
     EXPECT_TRUE(ds.post()) << ds.lastError().toStdString();
+    TDDSet mail(services());
+    mail.eTableName = QStringLiteral("PMAIL");
+    mail.open();
+    ASSERT_TRUE(mail.edit());
+    mail.setFieldValue(QStringLiteral("USERPWD"), QString(50, QChar(0x015F)));
+    EXPECT_TRUE(mail.post()) << mail.lastError().toStdString();
 }
 
 PERSONEL_DB_TEST_SUITE(SecretColumns);
