@@ -127,7 +127,7 @@ protected:
 
 TEST_P(SecretColumns, TheCatalogueMarksEveryPasswordColumnAndMakesRoomForItsProtectedForm)
 {
-    static const QRegularExpression passwordName(QStringLiteral("SIFRE|PWD|PASS(?!A)|PAROLA"));
+    static const QRegularExpression passwordName(QStringLiteral("SIFRE|PWD|PASS|PAROLA"));
     QStringList unmarked;
     for (const TableDef& t : SchemaCatalogue::instance().tables())
         for (const ColumnDef& c : t.columns)
