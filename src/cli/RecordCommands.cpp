@@ -43,7 +43,9 @@ QVariant parseValue(const QString& table, const TDDSet::Field& f, const QString&
         return QVariant();
     auto bad = [&](const QString& expected) {
         return AppError(QString::fromUtf8("Geçersiz değer: %1.%2 = %3 (%4 bekleniyor)")
-                            .arg(table, f.name, text, expected));
+                            .arg(table, f.name,
+                                 f.secret == ColumnDef::Secret::None ? text : TDDSet::SecretMarker,
+                                 expected));
     };
     bool ok = false;
     switch (f.type) {
@@ -226,7 +228,7 @@ void printRows(Context& ctx, const TDDSet& ds)
         for (int r = 0; r < ds.rowCount(); ++r) {
             QJsonObject row;
             for (int c = 0; c < ds.fieldCount(); ++c)
-                row.insert(ds.field(c).name, jsonValue(ds.value(r, c)));
+                row.insert(ds.field(c).name, jsonValue(ds.shownValue(r, c)));
             rows.append(row);
         }
         ctx.printJson(rows);
@@ -239,7 +241,7 @@ void printRows(Context& ctx, const TDDSet& ds)
     for (int r = 0; r < ds.rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < ds.fieldCount(); ++c)
-            cells << cellText(ds.value(r, c));
+            cells << cellText(ds.shownValue(r, c));
         ctx.print(cells.join(u'\t'));
     }
 }

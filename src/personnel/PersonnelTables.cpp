@@ -59,7 +59,7 @@ QList<ColumnDef> personnelCardColumns()
         text("GOREVYERI", 70),
         text("GOREVALANI", 70),
         integer("YETKISEVIYE"),
-        text("WEBSIFRE", 15),
+        sentPassword("WEBSIFRE"),
         text("KARALISTE", 255),
         text("SGKMESLEK", 10),
         text("ISKURMESLEK", 10),

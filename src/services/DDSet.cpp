@@ -2,7 +2,9 @@
 #include "Database.h"
 #include "SchemaCatalogue.h"
 #include "SchemaUpgrade.h"
+#include "SecretBox.h"
 #include "Services.h"
+#include "Users.h"
 #include "core/Errors.h"
 #include "core/Money.h"
 #include "core/TurkishText.h"
@@ -24,7 +26,6 @@ using FieldType = TDDSet::FieldType;
 const QString KeyFailure =
     QString::fromUtf8("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(");
 const QString LogFailure = QStringLiteral("Log Kaydedilemedi; ");
-const QString PasswordColumn = QStringLiteral("SIFRESI");
 constexpr int PictureLineLimit = 1000;
 constexpr int ChangeLimit = 100;
 constexpr int LogTableWidth = 60;
@@ -314,6 +315,8 @@ bool TDDSet::Field::isNumeric() const
     }
 }
 
+const QString TDDSet::SecretMarker = QString::fromUtf8("••••••");
+
 TDDSet::TDDSet(Services& services, QObject* parent) : QObject(parent), m_services(services) {}
 
 TDDSet::~TDDSet() = default;
@@ -530,11 +533,13 @@ QList<TDDSet::Field> TDDSet::describe(const QSqlRecord& record) const
     const TableDef* def = table.isEmpty() ? nullptr : SchemaCatalogue::instance().table(table);
     QHash<QString, Field> inDatabase;
     bool databaseRead = false;
+    const SchemaCatalogue& catalogue = SchemaCatalogue::instance();
     QList<Field> fields;
     for (int i = 0; i < record.count(); ++i) {
         const QString name = asciiUpper(record.fieldName(i));
         if (const ColumnDef* c = def ? def->column(name) : nullptr) {
-            fields << Field{name, fromCatalogue(*c), c->length};
+            fields << Field{name, fromCatalogue(*c), c->length, c->secret,
+                            c->secret != ColumnDef::Secret::None};
             continue;
         }
         if (!databaseRead) {
@@ -542,7 +547,10 @@ QList<TDDSet::Field> TDDSet::describe(const QSqlRecord& record) const
             databaseRead = true;
         }
         const auto found = inDatabase.constFind(name);
-        fields << (found != inDatabase.constEnd() ? *found : fromRecord(name, record.field(i)));
+        Field f = found != inDatabase.constEnd() ? *found : fromRecord(name, record.field(i));
+        // A table the catalogue does not know: its password columns are hidden all the same.
+        f.secret = catalogue.secretByName(name);
+        fields << f;
     }
     return fields;
 }
@@ -576,6 +584,14 @@ QVariant TDDSet::value(int row, int col) const
     if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_fields.size())
         return QVariant();
     return m_rows[row].values[col];
+}
+
+QVariant TDDSet::shownValue(int row, int col) const
+{
+    const QVariant v = value(row, col);
+    if (col < 0 || col >= m_fields.size() || m_fields[col].secret == ColumnDef::Secret::None || v.isNull())
+        return v;
+    return v.toString().isEmpty() ? QString() : SecretMarker;
 }
 
 QVariant TDDSet::fieldValue(const QString& name) const
@@ -612,12 +628,36 @@ void TDDSet::setFieldValue(int col, const QVariant& value)
         throw AppError(QString::fromUtf8("Kayıt düzenlenmiyor: ") + TableNameFind());
     if (col < 0 || col >= m_fields.size())
         throw AppError(QString::fromUtf8("Alan bulunamadı: %1.%2").arg(TableNameFind()).arg(col));
+    const Field& f = m_fields[col];
     QVariant converted;
-    if (!coerce(m_fields[col], value, &converted))
+    if (!coerce(f, value, &converted))
         throw AppError(QString::fromUtf8("Geçersiz değer: %1.%2 = %3")
-                           .arg(TableNameFind(), m_fields[col].name, value.toString()));
+                           .arg(TableNameFind(), f.name,
+                                f.secret == ColumnDef::Secret::None ? value.toString() : SecretMarker));
+    if (f.protectedAtRest)
+        converted = protectSecret(col, converted);
     storeValue(col, converted);
     m_modified = true;
+}
+
+QVariant TDDSet::protectSecret(int col, const QVariant& value)
+{
+    const Field& f = m_fields[col];
+    const QString clear = value.toString();
+    if (value.isNull() || clear.isEmpty())
+        return value;
+    const bool login = f.secret == ColumnDef::Secret::Login;
+    if (login ? Users::isHash(clear) : SecretBox::isProtected(clear))
+        return value;
+    // The same password typed again keeps its stored form: no change, no audit row.
+    const QString stored = m_rows[m_current].original[col].toString();
+    if (login ? Users::isHash(stored) && Users::passwordMatches(stored, clear)
+              : SecretBox::isProtected(stored) && m_services.secrets().reveal(stored) == clear)
+        return stored;
+    const QString kept = login ? Users::hashPassword(clear) : m_services.secrets().protect(clear);
+    if (f.length > 0 && kept.size() > f.length)
+        throw AppError(QString::fromUtf8("Şifre çok uzun: %1.%2").arg(TableNameFind(), f.name));
+    return kept;
 }
 
 void TDDSet::storeValue(int col, const QVariant& value)
@@ -991,9 +1031,15 @@ void TDDSet::writeAudit(AuditKind kind, const QVariantList& values, const QVaria
     QString change = QStringLiteral("BP : ");
     for (int i = 0; i < m_fields.size(); ++i) {
         const Field& f = m_fields[i];
-        if (f.type == FieldType::Blob || asciiEqualsNoCase(f.name, PasswordColumn))
+        if (f.type == FieldType::Blob)
             continue;
         const QString now = valueText(values[i]);
+        // Of a password only that it changed, never a value nor a hash.
+        if (f.secret != ColumnDef::Secret::None) {
+            if (kind == AuditKind::Update && valueText(old[i]) != now)
+                change += f.name + QString::fromUtf8(" değiştirildi / ");
+            continue;
+        }
         QString line = f.name.leftJustified(12, u' ') + u':';
         if (kind == AuditKind::Delete) {
             picture += line + u' ' + now + u'\r';

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SchemaCatalogue.h"
+
 #include <QFlags>
 #include <QList>
 #include <QObject>
@@ -75,6 +77,10 @@ public:
         QString name; // upper case, as the house writes names
         FieldType type = FieldType::Other;
         int length = 0; // of text columns; 0 when unknown
+        // A password column: shown only as a marker, left out of the audit picture.
+        ColumnDef::Secret secret = ColumnDef::Secret::None;
+        // Its table declares it: written as a hash or encrypted, never in clear.
+        bool protectedAtRest = false;
         bool isNumeric() const;
     };
 
@@ -139,6 +145,11 @@ public:
     bool isEmpty() const { return m_rows.isEmpty(); }
     // Any row, as it is now (the row being edited with its pending values).
     QVariant value(int row, int column) const;
+    // Any row's value as a grid, an export or a listing may show it: a password column gives
+    // SecretMarker when set, empty when empty, never what it holds.
+    QVariant shownValue(int row, int column) const;
+    QString shownText(int row, int column) const { return valueText(shownValue(row, column)); }
+    static const QString SecretMarker;
     int currentRow() const { return m_current; }
 
     // ---- navigation; a pending change is saved first (dropped when nothing was typed) ----
@@ -157,6 +168,8 @@ public:
     QVariant oldValue(int column) const;
     QString fieldText(const QString& name) const { return valueText(fieldValue(name)); }
     // Converts to the column's type (numbers, dates); throws AppError when the value does not fit.
+    // A password column protected at rest takes the clear text and keeps its hash or encrypted form
+    // (a value already in that form is kept as it is; the same password again keeps the old form).
     void setFieldValue(const QString& name, const QVariant& value);
     void setFieldValue(int column, const QVariant& value);
     bool modified() const { return m_modified; }
@@ -200,6 +213,7 @@ private:
     void setState(State state);
     void setCurrent(int row);
     void storeValue(int column, const QVariant& value);
+    QVariant protectSecret(int column, const QVariant& value);
     bool needsKey() const;
     void stampBranch(bool onlyWhenEmpty);
     void nullToZero();

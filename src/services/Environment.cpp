@@ -56,6 +56,7 @@ Environment::Environment(const StartOptions& o, UserIo& io)
     }
     db = std::make_unique<Database>(choice.params, clock);
     services = std::make_unique<Services>(*db, folders, io, clock);
+    services->setSecrets(&secrets);
     // SQLite's locking cannot be trusted over a network share: one workstation per file.
     if (choice.params.kind == DbKind::Sqlite && isNetworkFileSystem(choice.params.path))
         io.warning(

@@ -13,17 +13,18 @@ void registerFrameworkTables(SchemaCatalogue& c)
                  text("USERK", 15, NotNull)},
                 {"DONEMYIL", "FIRMAID", "USERK", "DONEMAY"}));
 
-    // Users and groups share the table. SIFRESI holds a salted hash, hence the width. UCRETY, IKPY
+    // Users and groups share the table. SIFRESI holds a salted hash. UCRETY, IKPY
     // and PERSONEL were smallint once and int since the upgrade that added them, so int it is.
     // STOK and FINANS stand for the modules of the sibling programs that share a company database;
     // this program only sets them to 1 on the first rows.
-    c.add(table("USER",
-                {identity("USERID"),    text("KODU", 15),     text("ADI", 30),          text("GOREVI", 15),
-                 text("DEPT", 15),      text("SIFRESI", 255), smallint("YETKISI"),      text("DIL", 15),
-                 text("GRUBU", 15),     flag("YGRUBU"),       text("SKODU", 10),        integer("SUBEID"),
-                 text("FIRMA", 255),    integer("UCRETY"),    integer("IKPY"),          integer("PERSONEL"),
-                 smallint("MUHASEBE"),  smallint("ETS"),      smallint("ETSGIRISIZNI"), smallint("RAPORLAR"),
-                 smallint("SHIFTUSER"), integer("DEPOID"),    smallint("STOK"),         smallint("FINANS")}));
+    c.add(table("USER", {identity("USERID"),       text("KODU", 15),     text("ADI", 30),
+                         text("GOREVI", 15),       text("DEPT", 15),     loginPassword("SIFRESI"),
+                         smallint("YETKISI"),      text("DIL", 15),      text("GRUBU", 15),
+                         flag("YGRUBU"),           text("SKODU", 10),    integer("SUBEID"),
+                         text("FIRMA", 255),       integer("UCRETY"),    integer("IKPY"),
+                         integer("PERSONEL"),      smallint("MUHASEBE"), smallint("ETS"),
+                         smallint("ETSGIRISIZNI"), smallint("RAPORLAR"), smallint("SHIFTUSER"),
+                         integer("DEPOID"),        smallint("STOK"),     smallint("FINANS")}));
 
     // FORM is wider than a caption: the menu row of a screen is the caption + " Menu".
     c.add(table("USERD", {identity("USERDID"), integer("USERID"), text("FGRUBU", 15), text("KODU", 15),

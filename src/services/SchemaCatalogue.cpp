@@ -43,6 +43,21 @@ const TableDef* SchemaCatalogue::table(const QString& name) const
     return nullptr;
 }
 
+ColumnDef::Secret SchemaCatalogue::secretOf(const QString& tableName, const QString& columnName) const
+{
+    const TableDef* t = table(tableName);
+    const ColumnDef* c = t ? t->column(columnName) : nullptr;
+    return c ? c->secret : ColumnDef::Secret::None;
+}
+
+ColumnDef::Secret SchemaCatalogue::secretByName(const QString& columnName) const
+{
+    for (const TableDef& t : m_tables)
+        if (const ColumnDef* c = t.column(columnName); c && c->secret != ColumnDef::Secret::None)
+            return c->secret;
+    return ColumnDef::Secret::None;
+}
+
 QString SchemaCatalogue::columnSql(const ColumnDef& c, const Dialect& d)
 {
     using T = ColumnDef::Type;

@@ -15,11 +15,18 @@ class Database;
 struct ColumnDef
 {
     enum class Type { Integer, SmallInt, Flag, Float, Text, FixedText, Memo, DateTime, Identity, Blob };
+    // Passwords never stay in clear text at rest nor reach a list, an export or the audit trail.
+    enum class Secret {
+        None,
+        Login, // checked, never read back: stored as a hash (Users::hashPassword)
+        SentOn // the program sends it on (mail, web): stored encrypted (SecretBox)
+    };
     QString name;
     Type type = Type::Integer;
     int length = 0;
     bool notNull = false;
     QString defaultValue; // an SQL literal, e.g. "0"; empty for none
+    Secret secret = Secret::None;
 };
 
 struct ForeignKeyDef
@@ -97,6 +104,16 @@ inline ColumnDef blob(const QString& n)
 {
     return {n, ColumnDef::Type::Blob, 0, false, {}};
 }
+// The width of a password column once stored as a hash or encrypted (the clear text is shorter).
+constexpr int SecretWidth = 255;
+inline ColumnDef loginPassword(const QString& n)
+{
+    return {n, ColumnDef::Type::Text, SecretWidth, false, {}, ColumnDef::Secret::Login};
+}
+inline ColumnDef sentPassword(const QString& n)
+{
+    return {n, ColumnDef::Type::Text, SecretWidth, false, {}, ColumnDef::Secret::SentOn};
+}
 inline ColumnDef withDefault(ColumnDef c, const QString& literal)
 {
     c.defaultValue = literal;
@@ -119,6 +136,11 @@ public:
     void add(const TableDef& table);
     const TableDef* table(const QString& name) const;
     const QList<TableDef>& tables() const { return m_tables; }
+    // The secret kind of a column of a table the catalogue declares; None for anything else.
+    ColumnDef::Secret secretOf(const QString& table, const QString& column) const;
+    // The secret kind of a password column by its name alone, for statements whose table the
+    // catalogue does not know (sub-selects, aliases): what to hide when it is shown.
+    ColumnDef::Secret secretByName(const QString& column) const;
 
     static QString columnSql(const ColumnDef& column, const Dialect& dialect);
     // CREATE TABLE and its indexes; foreign keys inline when asked (SQLite cannot add them later).

@@ -1,10 +1,13 @@
 #include "SchemaUpgrade.h"
 #include "DatabaseCatalog.h"
 #include "SchemaCatalogue.h"
+#include "SecretBox.h"
 #include "Services.h"
+#include "Users.h"
 #include "core/Errors.h"
 #include "core/TurkishText.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -15,6 +18,7 @@ namespace {
 // Version of the catalogue this program carries. Raising it makes the next start compare every
 // table with the catalogue once and add what is missing.
 const QString CatalogueCheckKey = QStringLiteral("Katalog Surumu 1 Kontrol Edildi");
+const QString SecretColumnsKey = QStringLiteral("Sifre Alanlari Korundu");
 
 enum class Proc { Access, FormDesign, Upgrade1, Upgrade2, Upgrade3, UserTable };
 
@@ -505,6 +509,113 @@ void SchemaUpgrade::EnsureReadOnlyRole()
     st.WriteSetting(flag.section, flag.key, flag.doneValue());
 }
 
+void SchemaUpgrade::ProtectSecretColumns()
+{
+    runStep({QStringLiteral("Guncelleme"), SecretColumnsKey, false}, [&] {
+        Database& db = m_services.db();
+        const Dialect& d = db.dialect();
+        auto run = [&](QSqlQuery& q, const QString& sql, const QVariantList& values) {
+            if (!db.exec(q, sql, values))
+                throw AppError(Database::errorText(q.lastError()) + u' ' + sql);
+        };
+        for (const TableDef& t : SchemaCatalogue::instance().tables()) {
+            for (const ColumnDef& c : t.columns) {
+                if (c.secret == ColumnDef::Secret::None || !tableExists(db, t.name))
+                    continue;
+                QString type;
+                for (const ColumnInfo& info : listColumns(db, t.name))
+                    if (asciiEqualsNoCase(info.name, c.name))
+                        type = info.type;
+                if (type.isEmpty())
+                    continue;
+                // SQLite does not hold text to its declared width.
+                static const QRegularExpression width(QStringLiteral("^text\\((\\d+)\\)$"));
+                const auto m = width.match(type);
+                if (db.kind() == DbKind::Postgres && m.hasMatch() && m.captured(1).toInt() < c.length) {
+                    QSqlQuery q = db.newQuery();
+                    run(q,
+                        QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
+                            .arg(d.name(t.name), d.name(c.name), d.textType(c.length)),
+                        {});
+                }
+                const QString key = t.primaryKey.size() == 1 ? t.primaryKey.first() : t.columns.first().name;
+                QList<QPair<QVariant, QString>> clear;
+                {
+                    QSqlQuery q = db.newQuery();
+                    run(q,
+                        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL AND %2 <> ''")
+                            .arg(d.name(key), d.name(c.name), d.name(t.name)),
+                        {});
+                    while (q.next()) {
+                        const QString stored = q.value(1).toString();
+                        const bool login = c.secret == ColumnDef::Secret::Login;
+                        if (!(login ? Users::isHash(stored) : SecretBox::isProtected(stored)))
+                            clear.append({q.value(0), stored});
+                    }
+                }
+                for (const auto& [rowKey, stored] : clear) {
+                    const QString kept = c.secret == ColumnDef::Secret::Login
+                                             ? Users::hashPassword(stored)
+                                             : m_services.secrets().protect(stored);
+                    QSqlQuery q = db.newQuery();
+                    run(q,
+                        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                            .arg(d.name(t.name), d.name(c.name), d.name(key)),
+                        {kept, rowKey});
+                }
+                scrubAuditRows(t.name, c.name);
+            }
+        }
+    });
+}
+
+// Audit rows written before passwords were left out: the password lines of the record picture go,
+// a change of the password is kept only as the fact that it changed.
+void SchemaUpgrade::scrubAuditRows(const QString& table, const QString& column)
+{
+    Database& db = m_services.db();
+    if (!tableExists(db, QStringLiteral("LOG")))
+        return;
+    const Dialect& d = db.dialect();
+    auto run = [&](QSqlQuery& q, const QString& sql, const QVariantList& values) {
+        if (!db.exec(q, sql, values))
+            throw AppError(Database::errorText(q.lastError()) + u' ' + sql);
+    };
+    const QString line = column.leftJustified(12, u' ') + u':';
+    const QString change = column + u':';
+    struct Row
+    {
+        QVariant id;
+        QString change, picture;
+    };
+    QList<Row> rows;
+    {
+        QSqlQuery q = db.newQuery();
+        run(q,
+            QStringLiteral("SELECT LOGID, DEGISIKLIK, ICERIK1 FROM LOG WHERE UPPER(%1) = ? AND "
+                           "(DEGISIKLIK LIKE ? OR ICERIK1 LIKE ?)")
+                .arg(d.name(QStringLiteral("TABLE"))),
+            {asciiUpper(table), u'%' + change + u'%', u'%' + line + u'%'});
+        while (q.next())
+            rows.append({q.value(0), q.value(1).toString(), q.value(2).toString()});
+    }
+    // "COLUMN:old->new / " up to the next separator or the cut end of the summary.
+    const QRegularExpression changed(QStringLiteral("(^|[ :])") + QRegularExpression::escape(change) +
+                                     QStringLiteral(".*?( / |$)"));
+    for (Row& r : rows) {
+        QStringList lines = r.picture.split(u'\r');
+        lines.removeIf([&](const QString& l) { return l.startsWith(line); });
+        const QString picture = lines.join(u'\r');
+        const QString summary = QString(r.change).replace(changed, QStringLiteral("\\1") + column +
+                                                                       QString::fromUtf8(" değiştirildi / "));
+        if (picture == r.picture && summary == r.change)
+            continue;
+        QSqlQuery q = db.newQuery();
+        run(q, QStringLiteral("UPDATE LOG SET DEGISIKLIK = ?, ICERIK1 = ? WHERE LOGID = ?"),
+            {summary.left(100), picture, r.id});
+    }
+}
+
 void SchemaUpgrade::runStartupSteps()
 {
     EnsureAccessTable();
@@ -513,6 +624,7 @@ void SchemaUpgrade::runStartupSteps()
     UpgradeSchema2();
     UpgradeSchema3();
     EnsureReadOnlyRole();
+    ProtectSecretColumns();
 }
 
 QList<SchemaUpgrade::Flag> SchemaUpgrade::allFlags()
@@ -533,6 +645,7 @@ QList<SchemaUpgrade::Flag> SchemaUpgrade::allFlags()
                     createIndexFlagKey(QString::fromLatin1(i.table), QString::fromLatin1(i.index)), false});
     out.append({QStringLiteral("Guncelleme"), CatalogueCheckKey, false});
     out.append({QStringLiteral("Guncelleme"), QStringLiteral("Salt Okunur Rol 1 Olusturuldu"), false});
+    out.append({QStringLiteral("Guncelleme"), SecretColumnsKey, false});
     out.append({QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"), false});
     return out;
 }

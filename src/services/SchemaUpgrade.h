@@ -38,6 +38,9 @@ public:
     // The server database's read-only role for typed SQL; a login that may not create roles leaves a
     // status message and typed SQL says what is missing.
     void EnsureReadOnlyRole();
+    // Password columns wide enough for their hash or encrypted form on PostgreSQL, and the values
+    // stored in clear text before turned into that form.
+    void ProtectSecretColumns();
     // All of the above; what a program start runs after connecting.
     void runStartupSteps();
 
@@ -76,6 +79,7 @@ public:
     }
 
 private:
+    void scrubAuditRows(const QString& table, const QString& column);
     bool runStep(const Flag& flag, const std::function<void()>& work);
     bool quiet();
 

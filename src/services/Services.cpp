@@ -334,6 +334,13 @@ bool Services::RepairCounter(const QString& table, const QString& keyColumn)
     return moved;
 }
 
+SecretBox& Services::secrets()
+{
+    if (!m_secrets)
+        throw AppError(QString::fromUtf8("Şifreleme anahtarı yok; şifre kaydedilemiyor."));
+    return *m_secrets;
+}
+
 void Services::WriteLog(const QString& table, const QString& recordNo, const QString& operation,
                         const QString& change)
 {

@@ -15,6 +15,8 @@
 
 namespace personel {
 
+class SecretBox;
+
 // The shared services of the program: the connection, statement runners with their failure
 // policies, literals, counters, the audit row, error reporting, messages and settings.
 // One instance lives as long as the program; the GUI, the CLI and tests all go through it.
@@ -43,6 +45,10 @@ public:
     Session& session() { return m_session; }
     SettingsStore& settings() { return m_settings; }
     const IniSettings& ini() const { return m_ini; }
+    // The installation's key for passwords the program sends on; the environment lends it.
+    void setSecrets(SecretBox* secrets) { m_secrets = secrets; }
+    // Throws AppError when none was lent: a secret is never written in clear for want of a key.
+    SecretBox& secrets();
 
     // Statement runners. A query (SELECT within the first three characters) comes back positioned on
     // its first row; anything else is executed. Values are bound in order to "?" markers.
@@ -154,6 +160,7 @@ private:
     double m_longLogLimit = 3;
     int m_amountDecimals = 2;
     QString m_longSql;
+    SecretBox* m_secrets = nullptr;
 };
 
 } // namespace personel

@@ -939,7 +939,7 @@ bool CodeTableForm::Bul(const QString& text)
     }
     const QString wanted = trUpper(text);
     for (int row = 0; row < m_main->rowCount(); ++row) {
-        if (trUpper(TDDSet::valueText(m_main->value(row, column))).startsWith(wanted)) {
+        if (trUpper(m_main->shownText(row, column)).startsWith(wanted)) {
             m_main->moveTo(row);
             m_grid->selectRow(row);
             return true;

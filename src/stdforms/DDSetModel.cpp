@@ -48,7 +48,8 @@ QVariant DDSetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    const QVariant v = m_ds.value(index.row(), index.column());
+    // A password column is never shown, edited in place or sorted by what it holds.
+    const QVariant v = m_ds.shownValue(index.row(), index.column());
     if (role == Qt::DisplayRole) {
         if (!m_yes.isEmpty() && !v.isNull() && m_ds.field(index.column()).type == TDDSet::FieldType::Flag)
             return v.toInt() != 0 || v.toBool() ? m_yes : m_no;

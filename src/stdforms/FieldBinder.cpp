@@ -71,6 +71,8 @@ QWidget* FieldBinder::createEditor(const TDDSet& dataset, const QString& field, 
         auto* line = new QLineEdit(parent);
         if (column >= 0 && dataset.field(column).length > 0)
             line->setMaxLength(dataset.field(column).length);
+        if (column >= 0 && dataset.field(column).secret != ColumnDef::Secret::None)
+            line->setEchoMode(QLineEdit::Password);
         editor = line;
     }
     }
@@ -80,8 +82,10 @@ QWidget* FieldBinder::createEditor(const TDDSet& dataset, const QString& field, 
 
 void FieldBinder::load(const TDDSet& dataset)
 {
-    const QVariant v = dataset.isOpen() && dataset.currentRow() >= 0 && dataset.fieldIndex(m_field) >= 0
-                           ? dataset.fieldValue(m_field)
+    // A password column comes in as its marker: neither the hash nor the encrypted form is editable.
+    const int column = dataset.isOpen() ? dataset.fieldIndex(m_field) : -1;
+    const QVariant v = column >= 0 && dataset.currentRow() >= 0
+                           ? dataset.shownValue(dataset.currentRow(), column)
                            : QVariant();
     if (auto* date = qobject_cast<NullableDateEdit*>(m_editor))
         date->setValue(v.toDate());
@@ -119,9 +123,13 @@ QVariant FieldBinder::editorValue(const TDDSet& dataset) const
 
 void FieldBinder::store(TDDSet& dataset) const
 {
-    if (dataset.fieldIndex(m_field) < 0)
+    const int column = dataset.fieldIndex(m_field);
+    if (column < 0)
         return;
     const QVariant now = editorValue(dataset);
+    // The marker left as it was keeps the stored password.
+    if (dataset.field(column).secret != ColumnDef::Secret::None && now.toString() == TDDSet::SecretMarker)
+        return;
     const QVariant old = dataset.fieldValue(m_field);
     if (now.isNull() && old.isNull())
         return;

@@ -26,7 +26,7 @@ Table fromDataset(const TDDSet& dataset, const QStringList& headers)
     for (int r = 0; r < dataset.rowCount(); ++r) {
         QStringList row;
         for (int c = 0; c < dataset.fieldCount(); ++c)
-            row << TDDSet::valueText(dataset.value(r, c));
+            row << dataset.shownText(r, c);
         t.rows << row;
     }
     return t;

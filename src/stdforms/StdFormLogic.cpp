@@ -240,7 +240,7 @@ QString fillTitleTokens(const QString& title, const TDDSet& dataset)
         out += title.mid(last, m.capturedStart() - last);
         const QString field = m.captured(1);
         if (dataset.isOpen() && dataset.fieldIndex(field) >= 0 && dataset.currentRow() >= 0)
-            out += dataset.fieldText(field);
+            out += dataset.shownText(dataset.currentRow(), dataset.fieldIndex(field));
         last = m.capturedEnd();
     }
     out += title.mid(last);

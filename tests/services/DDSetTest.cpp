@@ -507,7 +507,8 @@ TEST_P(DDSet, AuditRowsOfInsertUpdateAndDelete)
     ds.setFieldValue(QStringLiteral("SIFRESI"), QStringLiteral("yeni"));
     ASSERT_TRUE(ds.post());
     ASSERT_EQ(logRows(), 3);
-    EXPECT_EQ(lastLog(QStringLiteral("DEGISIKLIK")).toString(), QStringLiteral("BP : "));
+    EXPECT_EQ(lastLog(QStringLiteral("DEGISIKLIK")).toString(),
+              QString::fromUtf8("BP : SIFRESI değiştirildi / "));
 
     // A blob alone is saved without an audit row.
     ASSERT_TRUE(ds.edit());

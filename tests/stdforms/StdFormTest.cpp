@@ -297,6 +297,47 @@ TEST_P(StdFormTest, DuplicateKeepsEveryValueButTheKey)
     EXPECT_EQ(f->selectedKey(), scalar(QStringLiteral("SELECT MAX(FIRMAID) FROM PFIRMA")).toString());
 }
 
+TEST_P(StdFormTest, PasswordsShowAsAMarkerInTheGridTheExportAndTheRecordPage)
+{
+    const QString stored = env().secrets.protect(QStringLiteral("MailPass1x"));
+    exec(QStringLiteral("INSERT INTO PMAIL (HOST, USERPWD) VALUES ('smtp.example.com', '%1'), ('bos', '')")
+             .arg(stored));
+    StdForm* f = table(QStringLiteral("PMAIL"));
+    f->setSelectionMode(false); // stays open after a save
+    ASSERT_EQ(f->main().rowCount(), 2);
+    const int column = f->main().fieldIndex(QStringLiteral("USERPWD"));
+    selectRow(f, QStringLiteral("HOST"), QStringLiteral("smtp.example.com"));
+    const int row = f->main().currentRow();
+    QAbstractItemModel* model = f->grid()->model();
+    for (int role : {int(Qt::DisplayRole), int(Qt::EditRole)}) {
+        EXPECT_EQ(model->data(model->index(row, column), role).toString(), TDDSet::SecretMarker) << role;
+        EXPECT_EQ(model->data(model->index(1 - row, column), role).toString(), QString()) << role;
+    }
+    const QString txt = f->exportList(0);
+    QFile file(txt);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << txt.toStdString();
+    const QString content = decodeText(file.readAll(), CodePage::Windows1254);
+    EXPECT_FALSE(content.contains(stored)) << content.toStdString();
+    EXPECT_TRUE(content.contains(QStringLiteral("smtp.example.com"))) << content.toStdString();
+
+    // The record page shows the marker; left as it is, the stored password stays.
+    ASSERT_TRUE(f->AYenile());
+    auto* editor = qobject_cast<QLineEdit*>(f->binder(QStringLiteral("USERPWD"))->editor());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), TDDSet::SecretMarker);
+    EXPECT_EQ(editor->echoMode(), QLineEdit::Password);
+    qobject_cast<QLineEdit*>(f->binder(QStringLiteral("HOST"))->editor())->setText(QStringLiteral("smtp2"));
+    ASSERT_TRUE(f->AKaydet());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT USERPWD FROM PMAIL WHERE HOST = 'smtp2'")).toString(), stored);
+    // Typed anew: kept encrypted.
+    selectRow(f, QStringLiteral("HOST"), QStringLiteral("smtp2"));
+    ASSERT_TRUE(f->AYenile());
+    editor->setText(QStringLiteral("MailPass2y"));
+    ASSERT_TRUE(f->AKaydet());
+    const QString now = scalar(QStringLiteral("SELECT USERPWD FROM PMAIL WHERE HOST = 'smtp2'")).toString();
+    EXPECT_EQ(env().secrets.reveal(now), std::optional<QString>(QStringLiteral("MailPass2y")));
+}
+
 TEST_P(StdFormTest, DeleteAsksWithTheCountAndNamesTheReferencingTable)
 {
     exec(QStringLiteral("INSERT INTO PSICIL (SICILID, ADI) VALUES (1, 'Ayse')"));
