@@ -286,7 +286,8 @@ int newPayroll(Context& ctx, QStringList args)
         if (!ok)
             throw UsageError(QStringLiteral("--sicil needs a number; expected: ") + synopsis);
     }
-    std::optional<int> company;
+    // Without a company given, the card's.
+    std::optional<int> company = ctx.options.company;
     if (!companyText.isEmpty()) {
         bool ok = false;
         company = companyText.toInt(&ok);

@@ -193,6 +193,8 @@ QStringList payrollStatement(const PayrollSheet& sheet)
             out.money(u8("Önceki Borç %1").arg(k), -p.num(QStringLiteral("ONCEKIBORC%1").arg(k)), 4);
     if (shown(v("ONCEKIAVANS")))
         out.money(u8("Önceki Avans"), -v("ONCEKIAVANS"), 4);
+    if (shown(v("YUVARLAMA")))
+        out.money(u8("Yuvarlama"), -v("YUVARLAMA"), 4);
     out.money(u8("Net Ödenen"), v("NETODENEN"));
 
     out.heading(u8("İşveren Maliyeti"));

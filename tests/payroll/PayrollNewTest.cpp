@@ -148,7 +148,8 @@ TEST_P(PayrollNew, StatementShowsTheFiguresAsAClerkReadsThem)
              QStringLiteral("--json")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
-    EXPECT_EQ(QSet<QString>(o.keys().begin(), o.keys().end()),
+    const QStringList keys = o.keys();
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()),
               (QSet<QString>{QStringLiteral("PBORDRO"), QStringLiteral("PBORDROMESAI"),
                              QStringLiteral("PBORDROEKLER")}));
     const QJsonObject row = o.value(QStringLiteral("PBORDRO")).toObject();
@@ -234,7 +235,7 @@ TEST_P(PayrollNew, OnePayrollOfAnEmployeeAndMonth)
                 if (c.error.isEmpty())
                     bordroId = r.out.trimmed().toInt();
                 else
-                    error = r.err.trimmed();
+                    error = r.err; // untrimmed: some messages end in a space
             } else {
                 try {
                     bordroId = PayrollMonthRun(services())
