@@ -148,8 +148,10 @@ QStringList payrollStatement(const PayrollSheet& sheet)
     out.value(u8("SSK Gün"), quantity(v("SSKESASGUN")));
     if (v("EGSAYI") != 0)
         out.value(u8("Eksik Gün"), quantity(v("EGSAYI")));
+    // Kinds the month did not use stay off the page.
     for (const PayrollSheet::Work& w : sheet.work)
-        out.value(w.name, quantity(w.days) + u8(" Gün ") + quantity(w.hours) + u8(" Saat"), 4);
+        if (shown(w.days) || shown(w.hours))
+            out.value(w.name, quantity(w.days) + u8(" Gün ") + quantity(w.hours) + u8(" Saat"), 4);
 
     out.heading(u8("Kazançlar"));
     out.money(u8("Aylık Brüt"), v("AYLIKBRUT"));

@@ -170,6 +170,33 @@ TEST_P(PayrollNew, StatementShowsTheFiguresAsAClerkReadsThem)
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().toObject().value(QStringLiteral("EKID")).toInt(), int(Ikramiye));
     EXPECT_EQ(items.first().toObject().value(QStringLiteral("TUTAR")).toDouble(), 1000.0);
+    EXPECT_FALSE(text.contains(u8("RESMİ TATİL"))) << "a kind without days or hours is left out";
+
+    // With the minimum-wage exemptions the taxes are shown with what they were before them.
+    exec(QStringLiteral("UPDATE PPARAMETRE SET AUISTISNA = 1"));
+    insertCard(2);
+    const int exempt = PayrollMonthRun(services()).createPayroll(2, 2024, 4).bordroId;
+    SqlResult stored =
+        services().RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE BORDROID = ?"), {exempt});
+    ASSERT_FALSE(stored.eof());
+    const Row p = rowOf(stored);
+    EXPECT_GT(p.num(QStringLiteral("AUGVISTISNA")), 0);
+    const QString exemptText = payrollStatement(readPayrollSheet(services(), exempt)).join(u'\n');
+    const std::pair<const char*, double> taxes[] = {
+        {"Hesaplanan Gelir Vergisi", p.num(QStringLiteral("GVTOPLAMINDSIZ"))},
+        {"Asgari Ücret GV İstisnası", -p.num(QStringLiteral("AUGVISTISNA"))},
+        {"Gelir Vergisi", p.num(QStringLiteral("GVTOPLAM"))},
+        {"Hesaplanan Damga Vergisi", p.num(QStringLiteral("DVTOPLAMISTSIZ"))},
+        {"Asgari Ücret DV İstisnası", -p.num(QStringLiteral("AUDVISTISNA"))},
+        {"Damga Vergisi", p.num(QStringLiteral("DVTOPLAM"))},
+    };
+    for (const auto& [caption, amount] : taxes) {
+        const QRegularExpression line(QStringLiteral("^ +%1 +%2$")
+                                          .arg(QRegularExpression::escape(u8(caption)),
+                                               QRegularExpression::escape(turkishMoney(amount))),
+                                      QRegularExpression::MultilineOption);
+        EXPECT_TRUE(line.match(exemptText).hasMatch()) << caption << "\n" << exemptText.toStdString();
+    }
 
     r = cli(
         {QStringLiteral("payroll"), QStringLiteral("show"), QStringLiteral("--id"), QStringLiteral("999")});
