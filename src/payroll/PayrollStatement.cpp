@@ -138,6 +138,13 @@ QStringList payrollStatement(const PayrollSheet& sheet)
     out.field(u8("Dönem"), QStringLiteral("%1/%2")
                                .arg(p.integer(QStringLiteral("YIL")))
                                .arg(p.integer(QStringLiteral("AY")), 2, 10, QLatin1Char('0')));
+    const std::pair<const char*, const char*> dates[] = {{"İşe Giriş", "ISEGIRIS"},
+                                                         {"İşten Ayrılış", "ISTENAYRILIS"}};
+    for (const auto& [caption, column] : dates) {
+        const QDate d = p.date(QString::fromLatin1(column));
+        if (d.isValid() && d != QDate(1899, 12, 30))
+            out.field(u8(caption), d.toString(QStringLiteral("dd.MM.yyyy")));
+    }
     QStringList wageType;
     for (const char* c : {"UCRETTIP", "UCRETSTATU"})
         if (!p.text(QString::fromLatin1(c)).trimmed().isEmpty())
