@@ -12,9 +12,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using namespace personel;
 using namespace personel::payroll;
@@ -117,7 +120,8 @@ TEST_P(PayrollNew, StatementShowsTheFiguresAsAClerkReadsThem)
                                       QRegularExpression::MultilineOption);
         EXPECT_TRUE(line.match(text).hasMatch()) << caption << "\n" << text.toStdString();
     }
-    for (const char* header : {"Bordro No", "Sicil No", "Adı Soyadı", "Firma", "Dönem", "Ücret Tipi"})
+    for (const char* header :
+         {"Bordro No", "Sicil No", "Adı Soyadı", "Firma", "Dönem", "İşe Giriş", "Ücret Tipi"})
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("^%1 *: ").arg(u8(header)),
                                                      QRegularExpression::MultilineOption)))
             << header;
@@ -308,6 +312,42 @@ TEST_P(PayrollNew, OnePayrollOfAnEmployeeAndMonth)
                 << label;
         }
     }
+}
+
+// Several workstations making the same payroll at once: one makes it, whole; the others are told it
+// exists, whether they saw it before inserting or the database's key refused their row.
+TEST_P(PayrollNew, MadeOnceWhenMadeFromSeveralPlacesAtOnce)
+{
+    insertCard(1);
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 4; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProgram(personelCliPath());
+        p->setArguments({QStringLiteral("--data-dir"), database().tempPath() + QStringLiteral("/data"),
+                         QStringLiteral("--db"), database().url(), QStringLiteral("payroll"),
+                         QStringLiteral("new"), QStringLiteral("--sicil"), QStringLiteral("1"),
+                         QStringLiteral("--period"), QStringLiteral("2024-09")});
+        p->start();
+        ASSERT_TRUE(p->waitForStarted(30000));
+        runs.push_back(std::move(p));
+    }
+    int made = 0;
+    for (const auto& p : runs) {
+        ASSERT_TRUE(p->waitForFinished(240000));
+        const QString err = QString::fromUtf8(p->readAllStandardError());
+        if (p->exitCode() == 0) {
+            ++made;
+            continue;
+        }
+        EXPECT_EQ(p->exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(
+            err.contains(u8("Bu Bordro Zaten Önceden Hazırlanmış ; Lütfen Listeden Yenile İle Seçiniz...")))
+            << err.toStdString();
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(count(QStringLiteral("PBORDRO")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(GUN) FROM PBORDROMESAI")).toInt(), 30);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT BORDROID) FROM PBORDROMESAI")).toInt(), 1);
 }
 
 PERSONEL_DB_TEST_SUITE(PayrollNew);
