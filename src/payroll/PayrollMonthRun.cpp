@@ -193,11 +193,16 @@ NewPayroll PayrollMonthRun::createPayroll(int sicilId, int year, int month, std:
     // The lock comes first, as on the screen, whenever the company is known before the card.
     if (company && payrollPeriodLocked(s, *company, year, month))
         throw AppError(lockedMessage);
-    SqlResult c = sicilId > 0 ? s.RunSql2(QStringLiteral("SELECT * FROM PSICIL WHERE SICILID = ?"), {sicilId})
-                              : SqlResult();
-    if (sicilId <= 0 || c.eof())
-        throw AppError(u8("Lütfen Önce Personeli Belirleyiniz "));
-    const Row card = rowOf(c);
+    // The card is read and its query closed before the transaction: on SQLite a read left open would
+    // hold an old snapshot, and the write lock could not be waited for.
+    const Row card = [&] {
+        SqlResult c = sicilId > 0
+                          ? s.RunSql2(QStringLiteral("SELECT * FROM PSICIL WHERE SICILID = ?"), {sicilId})
+                          : SqlResult();
+        if (sicilId <= 0 || c.eof())
+            throw AppError(u8("Lütfen Önce Personeli Belirleyiniz "));
+        return rowOf(c);
+    }();
     const QVariant companyValue =
         company ? QVariant(*company) : intOrNull(card.value(QStringLiteral("FIRMA")));
     if (!company && payrollPeriodLocked(s, companyValue.toInt(), year, month))
