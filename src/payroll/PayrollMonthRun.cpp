@@ -238,8 +238,8 @@ NewPayroll PayrollMonthRun::createPayroll(int sicilId, int year, int month, std:
                 throw AppError(s.db().lastErrorText());
             return made;
         } catch (const AppError& e) {
-            reason = e.message();
-            if (!Database::isDuplicateKey(reason) && !Database::isDuplicateKey(s.db().lastErrorText()))
+            reason = e.message().trimmed().isEmpty() ? s.db().lastErrorText() : e.message();
+            if (!Database::isDuplicateKey(reason))
                 throw;
         }
         // Rolled back. A payroll of the employee and month made meanwhile is what the key refused;
