@@ -314,6 +314,22 @@ TEST_P(PayrollNew, OnePayrollOfAnEmployeeAndMonth)
     }
 }
 
+// A counter behind the stored keys is moved past them and the row tried again, once.
+TEST_P(PayrollNew, CounterBehindTheKeysIsSetRight)
+{
+    insertCard(1);
+    for (int id = 1; id <= 3; ++id)
+        insertRow(services(), QStringLiteral("PBORDRO"),
+                  {{"BORDROID", id}, {"SICILID", 1}, {"PFIRMAID", 1}, {"YIL", 2024}, {"AY", id}});
+    exec(QStringLiteral("DELETE FROM SAYACLAR WHERE TABLENAME = 'PBORDRO'"));
+    exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES ('PBORDRO', 1)"));
+    const NewPayroll made = PayrollMonthRun(services()).createPayroll(1, 2024, 9);
+    EXPECT_GT(made.bordroId, 3);
+    EXPECT_EQ(count(QStringLiteral("PBORDRO")), 4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT AY FROM PBORDRO WHERE BORDROID = %1").arg(made.bordroId)).toInt(),
+              9);
+}
+
 // Several workstations making the same payroll at once: one makes it, whole; the others are told it
 // exists, whether they saw it before inserting or the database's key refused their row.
 TEST_P(PayrollNew, MadeOnceWhenMadeFromSeveralPlacesAtOnce)
