@@ -273,7 +273,9 @@ int createMonth(Context& ctx, QStringList args)
 
 int newPayroll(Context& ctx, QStringList args)
 {
-    const QString synopsis = QStringLiteral("payroll new --sicil N [--company C] [--period YYYY-MM]");
+    const QString synopsis =
+        QStringLiteral("payroll new --sicil N [--company C] [--period YYYY-MM] [--json]");
+    const bool json = takeFlag(args, QStringLiteral("--json")) || ctx.options.json;
     const QString sicilText = takeOption(args, QStringLiteral("--sicil"));
     const QString companyText = takeOption(args, QStringLiteral("--company"));
     const QString periodText = takeOption(args, QStringLiteral("--period"));
@@ -305,7 +307,7 @@ int newPayroll(Context& ctx, QStringList args)
     }
     const NewPayroll made =
         PayrollMonthRun(ctx.services()).createPayroll(sicilId, period.year, period.month, company);
-    if (ctx.options.json)
+    if (json)
         ctx.printJson(QJsonObject{{QStringLiteral("BORDROID"), made.bordroId}});
     else
         ctx.print(QString::number(made.bordroId));
@@ -353,7 +355,8 @@ void registerPayrollCommands(CommandTable& table)
                QStringLiteral(
                    "create and initialise the payrolls of every employee at work in the month (asks first)"),
                createMonth});
-    table.add({QStringLiteral("payroll new"), QStringLiteral("--sicil N [--company C] [--period YYYY-MM]"),
+    table.add({QStringLiteral("payroll new"),
+               QStringLiteral("--sicil N [--company C] [--period YYYY-MM] [--json]"),
                QStringLiteral("create and initialise one employee's payroll of the month"), newPayroll});
     table.add({QStringLiteral("payroll recalculate-all"), QStringLiteral("--company C --period YYYY-MM"),
                QStringLiteral("initialise and calculate every payroll of the month again (asks first)"),

@@ -253,7 +253,7 @@ TEST_P(PayrollNew, OnePayrollOfAnEmployeeAndMonth)
             int bordroId = 0;
             QString error;
             if (viaCli) {
-                QStringList args{QStringLiteral("payroll"), QStringLiteral("new")};
+                QStringList args{QStringLiteral("payroll"), QStringLiteral("new"), QStringLiteral("--json")};
                 if (c.sicil != 0)
                     args << QStringLiteral("--sicil") << QString::number(c.sicil);
                 if (c.month != 0)
@@ -264,7 +264,10 @@ TEST_P(PayrollNew, OnePayrollOfAnEmployeeAndMonth)
                 const CliResult r = cli(args);
                 EXPECT_EQ(r.exitCode, c.error.isEmpty() ? 0 : 1) << label << r.err.toStdString();
                 if (c.error.isEmpty())
-                    bordroId = r.out.trimmed().toInt();
+                    bordroId = QJsonDocument::fromJson(r.out.toUtf8())
+                                   .object()
+                                   .value(QStringLiteral("BORDROID"))
+                                   .toInt();
                 else
                     error = r.err; // untrimmed: some messages end in a space
             } else {
@@ -353,6 +356,9 @@ TEST_P(PayrollNew, MadeOnceWhenMadeFromSeveralPlacesAtOnce)
         const QString err = QString::fromUtf8(p->readAllStandardError());
         if (p->exitCode() == 0) {
             ++made;
+            // The new payroll's number, alone on the line.
+            EXPECT_EQ(QString::fromUtf8(p->readAllStandardOutput()).trimmed(),
+                      scalar(QStringLiteral("SELECT BORDROID FROM PBORDRO")).toString());
             continue;
         }
         EXPECT_EQ(p->exitCode(), 1) << err.toStdString();
