@@ -4,6 +4,7 @@
 #include "payroll/PayrollInitialise.h"
 #include "payroll/PayrollMonthRun.h"
 #include "payroll/PayrollRepository.h"
+#include "payroll/PayrollStatement.h"
 #include "payroll/PayrollTax.h"
 #include "services/Access.h"
 #include "services/SchemaCatalogue.h"
@@ -163,13 +164,16 @@ int show(Context& ctx, QStringList args)
     expectArgs(args, 0, 0, synopsis);
     Access(ctx.services()).requireTableRead(QStringLiteral("PBORDRO"));
     Services& s = ctx.services();
+    if (!json) {
+        for (const QString& line : payrollStatement(readPayrollSheet(s, id)))
+            ctx.print(line);
+        return 0;
+    }
     const QJsonArray payroll =
         rowsJson(s.RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE BORDROID = ?"), {id}),
                  QStringLiteral("PBORDRO"));
     if (payroll.isEmpty())
-        throw AppError(QString::number(id) +
-                       QString::fromUtf8(" IDNolu Bordro Bulunamamıştır; Veya SicilID,YIL ve "
-                                         "AY Değerlerinden Biri Tanımsızdır."));
+        throw AppError(payrollNotFoundMessage(id));
     const QJsonArray work = rowsJson(
         s.RunSql2(QStringLiteral("SELECT * FROM PBORDROMESAI WHERE BORDROID = ? ORDER BY PBORDROMESAI"),
                   {id}),
@@ -177,29 +181,9 @@ int show(Context& ctx, QStringList args)
     const QJsonArray items = rowsJson(
         s.RunSql2(QStringLiteral("SELECT * FROM PBORDROEKLER WHERE BORDROID = ? ORDER BY PBORDROEKID"), {id}),
         QStringLiteral("PBORDROEKLER"));
-    if (json) {
-        ctx.printJson(QJsonObject{{QStringLiteral("PBORDRO"), payroll.first()},
-                                  {QStringLiteral("PBORDROMESAI"), work},
-                                  {QStringLiteral("PBORDROEKLER"), items}});
-        return 0;
-    }
-    const QJsonObject row = payroll.first().toObject();
-    for (auto it = row.begin(); it != row.end(); ++it)
-        ctx.print(it.key() + QStringLiteral(" = ") + it.value().toVariant().toString());
-    for (const QJsonValue& w : work) {
-        const QJsonObject o = w.toObject();
-        ctx.print(QStringLiteral("PBORDROMESAI MESAIID %1 GUN %2 SAAT %3")
-                      .arg(o.value(QStringLiteral("MESAIID")).toVariant().toString(),
-                           o.value(QStringLiteral("GUN")).toVariant().toString(),
-                           o.value(QStringLiteral("SAAT")).toVariant().toString()));
-    }
-    for (const QJsonValue& i : items) {
-        const QJsonObject o = i.toObject();
-        ctx.print(QStringLiteral("PBORDROEKLER EKID %1 TUTAR %2 NETTUTAR %3")
-                      .arg(o.value(QStringLiteral("EKID")).toVariant().toString(),
-                           o.value(QStringLiteral("TUTAR")).toVariant().toString(),
-                           o.value(QStringLiteral("NETTUTAR")).toVariant().toString()));
-    }
+    ctx.printJson(QJsonObject{{QStringLiteral("PBORDRO"), payroll.first()},
+                              {QStringLiteral("PBORDROMESAI"), work},
+                              {QStringLiteral("PBORDROEKLER"), items}});
     return 0;
 }
 
@@ -212,9 +196,7 @@ int brackets(Context& ctx, QStringList args)
     Access(ctx.services()).requireTableRead(QStringLiteral("PBORDRO"));
     SqlResult r = ctx.services().RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE BORDROID = ?"), {id});
     if (r.eof())
-        throw AppError(QString::number(id) +
-                       QString::fromUtf8(" IDNolu Bordro Bulunamamıştır; Veya SicilID,YIL ve "
-                                         "AY Değerlerinden Biri Tanımsızdır."));
+        throw AppError(payrollNotFoundMessage(id));
     const Row row = rowOf(r);
     ctx.print(bracketExplanation(row));
     ctx.print(QStringLiteral("KUMMATRAH %1").arg(amountText(cumulativeTaxBase(row))));
@@ -296,6 +278,49 @@ int createMonth(Context& ctx, QStringList args)
     return reportBatch(ctx, r, QString::fromUtf8("hazırlandı"), QStringLiteral("done"));
 }
 
+int newPayroll(Context& ctx, QStringList args)
+{
+    const QString synopsis =
+        QStringLiteral("payroll new --sicil N [--company C] [--period YYYY-MM] [--json]");
+    const bool json = takeFlag(args, QStringLiteral("--json")) || ctx.options.json;
+    const QString sicilText = takeOption(args, QStringLiteral("--sicil"));
+    const QString companyText = takeOption(args, QStringLiteral("--company"));
+    const QString periodText = takeOption(args, QStringLiteral("--period"));
+    expectArgs(args, 0, 0, synopsis);
+    // A missing employee or period is the service's to refuse, with the screen's messages.
+    int sicilId = 0;
+    if (!sicilText.isEmpty()) {
+        bool ok = false;
+        sicilId = sicilText.toInt(&ok);
+        if (!ok)
+            throw UsageError(QStringLiteral("--sicil needs a number; expected: ") + synopsis);
+    }
+    // Without a company given, the card's.
+    std::optional<int> company = ctx.options.company;
+    if (!companyText.isEmpty()) {
+        bool ok = false;
+        company = companyText.toInt(&ok);
+        if (!ok)
+            throw UsageError(QStringLiteral("--company needs a number"));
+    }
+    Period period;
+    if (!periodText.isEmpty()) {
+        const std::optional<Period> parsed = Period::parse(periodText);
+        if (!parsed || !parsed->isValid())
+            throw UsageError(QStringLiteral("--period needs YYYY-MM"));
+        period = *parsed;
+    } else if (ctx.options.period) {
+        period = *ctx.options.period;
+    }
+    const NewPayroll made =
+        PayrollMonthRun(ctx.services()).createPayroll(sicilId, period.year, period.month, company);
+    if (json)
+        ctx.printJson(QJsonObject{{QStringLiteral("BORDROID"), made.bordroId}});
+    else
+        ctx.print(QString::number(made.bordroId));
+    return 0;
+}
+
 int recalculateAll(Context& ctx, QStringList args)
 {
     const QString synopsis = QStringLiteral("payroll recalculate-all --company C --period YYYY-MM");
@@ -339,6 +364,9 @@ void registerPayrollCommands(CommandTable& table)
                QStringLiteral(
                    "create and initialise the payrolls of every employee at work in the month (asks first)"),
                createMonth});
+    table.add({QStringLiteral("payroll new"),
+               QStringLiteral("--sicil N [--company C] [--period YYYY-MM] [--json]"),
+               QStringLiteral("create and initialise one employee's payroll of the month"), newPayroll});
     table.add({QStringLiteral("payroll recalculate-all"), QStringLiteral("--company C --period YYYY-MM"),
                QStringLiteral("initialise and calculate every payroll of the month again (asks first)"),
                recalculateAll});

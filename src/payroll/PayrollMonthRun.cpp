@@ -22,6 +22,28 @@ QDate dateOf(const QVariant& v)
     return Dialect::dateFromValue(v);
 }
 
+QString alreadyThereMessage()
+{
+    return u8("Bu Bordro Zaten Önceden Hazırlanmış ; Lütfen Listeden Yenile İle Seçiniz...");
+}
+
+// Nulls bound with their column's type, which PostgreSQL needs to accept them.
+QVariant textOrNull(const QVariant& v)
+{
+    return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v.toString());
+}
+
+QVariant intOrNull(const QVariant& v)
+{
+    return v.isNull() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(v.toInt());
+}
+
+// The zero date the old program stored for "no date" is no date either.
+QVariant dateOrNull(const QDate& d)
+{
+    return d.isValid() && d != QDate(1899, 12, 30) ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+}
+
 } // namespace
 
 PayrollMonthRun::PayrollMonthRun(Services& services) : m_services(services), m_repo(services) {}
@@ -158,6 +180,76 @@ BatchResult PayrollMonthRun::createMonth(int company, int year, int month, const
     s.ShowInfo(QString::number(month) + u8(". Aya Ait ") + QString::number(result.calculated) +
                u8(" Adet Bordro Başarıyla Yaratılmıştır"));
     return result;
+}
+
+NewPayroll PayrollMonthRun::createPayroll(int sicilId, int year, int month, std::optional<int> company)
+{
+    Services& s = m_services;
+    const QString lockedMessage = u8("Bordrolar Kilitli Olduğundan İşlem İptal Edildi..");
+    if (month < 1 || month > 12)
+        throw AppError(u8("Lütfen Önce Ayı Seçiniz"));
+    if (year < 1900 || year > 9999)
+        throw AppError(u8("Lütfen Önce Yılı Seçiniz "));
+    // The lock comes first, as on the screen, whenever the company is known before the card.
+    if (company && payrollPeriodLocked(s, *company, year, month))
+        throw AppError(lockedMessage);
+    // The card is read and its query closed before the transaction: on SQLite a read left open would
+    // hold an old snapshot, and the write lock could not be waited for.
+    const Row card = [&] {
+        SqlResult c = sicilId > 0
+                          ? s.RunSql2(QStringLiteral("SELECT * FROM PSICIL WHERE SICILID = ?"), {sicilId})
+                          : SqlResult();
+        if (sicilId <= 0 || c.eof())
+            throw AppError(u8("Lütfen Önce Personeli Belirleyiniz "));
+        return rowOf(c);
+    }();
+    const QVariant companyValue =
+        company ? QVariant(*company) : intOrNull(card.value(QStringLiteral("FIRMA")));
+    if (!company && payrollPeriodLocked(s, companyValue.toInt(), year, month))
+        throw AppError(lockedMessage);
+    const QString existingSql =
+        QStringLiteral("SELECT BORDROID FROM PBORDRO WHERE SICILID = ? AND YIL = ? AND AY = ?");
+    if (s.RecordExists2(existingSql, {sicilId, year, month}))
+        throw AppError(alreadyThereMessage());
+
+    PayrollInitialiser initialiser(s, m_repo);
+    NewPayroll made;
+    for (int attempt = 0;; ++attempt) {
+        QString reason;
+        try {
+            // The row and its initialisation stand or fall together: a failure leaves no empty row.
+            Transaction tx(s.db());
+            made.bordroId = s.NextCounter(QStringLiteral("PBORDRO"));
+            s.RunSql2(QStringLiteral("INSERT INTO PBORDRO (BORDROID, PFIRMAID, SICILID, YIL, AY, DEPT, ADI, "
+                                     "SOYADI, UNVANID, GOREVI, ISEGIRIS, BORDROTIP, ISTENAYRILIS, SICILNO) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {made.bordroId, companyValue, sicilId, year, month,
+                       textOrNull(card.value(QStringLiteral("DEPT"))),
+                       textOrNull(card.value(QStringLiteral("ADI"))),
+                       textOrNull(card.value(QStringLiteral("SOYADI"))),
+                       intOrNull(card.value(QStringLiteral("UNVANID"))),
+                       textOrNull(card.value(QStringLiteral("GOREVI"))),
+                       dateOrNull(card.date(QStringLiteral("ISEGIRIS"))),
+                       textOrNull(card.value(QStringLiteral("BORDROTIPI"))),
+                       dateOrNull(card.date(QStringLiteral("ISTENAYRILIS"))),
+                       textOrNull(card.value(QStringLiteral("SICILNO")))});
+            made.messages = initialiser.initialise(made.bordroId).messages;
+            if (!tx.commit())
+                throw AppError(s.db().lastErrorText());
+            return made;
+        } catch (const AppError& e) {
+            reason = e.message().trimmed().isEmpty() ? s.db().lastErrorText() : e.message();
+            if (!Database::isDuplicateKey(reason))
+                throw;
+        }
+        // Rolled back. A payroll of the employee and month made meanwhile is what the key refused;
+        // otherwise the counter is behind the stored ids and is set right once.
+        SqlResult stored = s.RunSql(existingSql, {sicilId, year, month});
+        if (stored.ok() && !stored.eof())
+            throw AppError(alreadyThereMessage());
+        if (attempt > 0 || !s.RepairCounter(QStringLiteral("PBORDRO"), QStringLiteral("BORDROID")))
+            throw AppError(reason);
+    }
 }
 
 BatchResult PayrollMonthRun::recalculateAll(int company, int year, int month)

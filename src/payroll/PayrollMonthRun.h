@@ -2,7 +2,16 @@
 
 #include "payroll/PayrollRepository.h"
 
+#include <optional>
+
 namespace personel::payroll {
+
+// A payroll made for one employee: its id and what its initialisation had to say.
+struct NewPayroll
+{
+    int bordroId = 0;
+    QStringList messages;
+};
 
 // The month's batch work of the payroll screen and the parameters form, one transaction per
 // employee, every failure listed with the employee and the reason.
@@ -18,6 +27,12 @@ public:
 
     // "Tüm Bordroları Yeniden Hesapla": every payroll of the company-month read again and calculated.
     BatchResult recalculateAll(int company, int year, int month);
+
+    // The payroll screen's new row and F2: one employee's payroll of the month, copied from the
+    // card, numbered from the counter, inserted and initialised in one transaction. The company is
+    // the card's unless given. Refused without month, year or employee, in a locked period and when
+    // the employee already has a payroll of the month.
+    NewPayroll createPayroll(int sicilId, int year, int month, std::optional<int> company = {});
 
 private:
     Services& m_services;

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <functional>
 #include <limits>
 
@@ -558,8 +559,12 @@ TEST_P(PayrollDb, ShowPrintsDatesAlikeOnBothDatabases)
     EXPECT_EQ(row.value(QStringLiteral("ADI")).toString(), QStringLiteral("AHMET"));
     r = show(false);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("ISEGIRIS = 2020-03-01\n"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("ISTENAYRILIS = 2024-03-15T10:30:05\n")))
+    // The readable statement shows the days alone, in the Turkish order.
+    EXPECT_TRUE(r.out.contains(QRegularExpression(QString::fromUtf8("^İşe Giriş +: 01\\.03\\.2020$"),
+                                                  QRegularExpression::MultilineOption)))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QRegularExpression(QString::fromUtf8("^İşten Ayrılış +: 15\\.03\\.2024$"),
+                                                  QRegularExpression::MultilineOption)))
         << r.out.toStdString();
 }
 
