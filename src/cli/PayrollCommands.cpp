@@ -312,6 +312,7 @@ int newPayroll(Context& ctx, QStringList args)
     } else if (ctx.options.period) {
         period = *ctx.options.period;
     }
+    Access(ctx.services()).requireScreenEdit(QStringLiteral("Bordro"));
     const NewPayroll made =
         PayrollMonthRun(ctx.services()).createPayroll(sicilId, period.year, period.month, company);
     if (json)
