@@ -72,9 +72,10 @@ QString helpText(const CommandTable& table)
     QString s = usageText();
     s += QString::fromUtf8("\n\nTarvona İnsan Kaynakları Yönetimi, pencere olmadan.\n\nGenel seçenekler "
                            "(komuttan önce):\n");
-    s += optionLines(globalOptions(), true);
-    s += QString::fromUtf8(
-        "  --help              bu metin; bir komuttan sonra o komutun yardımı\n\nKomutlar:\n");
+    std::vector<OptionHelp> options = globalOptions();
+    options.push_back({QStringLiteral("--help"), QString(),
+                       QString::fromUtf8("bu metin; bir komuttan sonra o komutun yardımı")});
+    s += optionLines(options, true) + QString::fromUtf8("\nKomutlar:\n");
     qsizetype width = 0;
     for (const Command& c : table.commands())
         width = std::max(width, c.name.size());
@@ -606,14 +607,9 @@ int runCli(const QStringList& arguments)
 
     GlobalOptions o;
     QStringList args = arguments.mid(1);
-    // The global --json is known before anything can fail, so that every error takes its form.
-    for (int i = 0; i < args.size() && args[i].startsWith(QStringLiteral("--")); ++i) {
-        if (args[i] == QStringLiteral("--json"))
-            o.json = true;
-        for (const OptionHelp& g : globalOptions())
-            if (args[i] == g.name && !g.value.isEmpty())
-                ++i;
-    }
+    // --json is known before anything can fail, so that every error takes its form; it may also follow
+    // the command, as the synopses show.
+    o.json = args.contains(QStringLiteral("--json"));
     const Command* cmd = nullptr;
     std::unique_ptr<Context> ctx;
     auto fail = [&](const QString& message, int exitCode) {
@@ -692,9 +688,7 @@ int runCli(const QStringList& arguments)
                 throw UsageError(QString::fromUtf8("bilinmeyen komut: ") + args.join(u' '));
             }
         }
-        // The result format may also follow the command, as its synopsis shows.
-        if (takeFlag(rest, QStringLiteral("--json")))
-            o.json = true;
+        takeFlag(rest, QStringLiteral("--json"));
         ctx = std::make_unique<Context>(o);
         const int code = cmd->run(*ctx, rest);
         if (code != 0)

@@ -275,7 +275,7 @@ TEST(Cli, WithJsonEveryErrorIsOneJsonObjectOnStderr)
     EXPECT_TRUE(
         o.value(QStringLiteral("usage")).toString().startsWith(QStringLiteral("personel-cli [--db URL]")));
 
-    // The flag after the command means the same; an error before it is seen is still JSON.
+    // The flag after the command means the same, also for an error found before the command.
     for (const QStringList& args :
          {QStringList{QStringLiteral("--json"), QStringLiteral("payroll"), QStringLiteral("show"),
                       QStringLiteral("--id"), QStringLiteral("x")},
@@ -288,6 +288,11 @@ TEST(Cli, WithJsonEveryErrorIsOneJsonObjectOnStderr)
         EXPECT_EQ(o.value(QStringLiteral("usage")).toString(),
                   QStringLiteral("personel-cli payroll show --id N [--json]"));
     }
+    r = cli({QStringLiteral("--today"), QStringLiteral("2026-02-30"), QStringLiteral("version"),
+             QStringLiteral("--json")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(jsonError(r).value(QStringLiteral("error")).toString(),
+              u8("--today 2026-02-30: geçerli bir tarih olmalı (YYYY-AA-GG)"));
 
     // A failure: exit 1, no usage line.
     r = cli({QStringLiteral("--json"), QStringLiteral("--db"), QStringLiteral("sqlite:/nonexistent/x.db"),
