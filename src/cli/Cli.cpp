@@ -678,11 +678,15 @@ int runCli(const QStringList& arguments)
         } else if (!cmd) {
             // A group without its sub-command, such as "payroll --help" or "payroll".
             if (!groupOf(table, args.first()).empty()) {
+                const QString list =
+                    QString::fromUtf8("%1 komutları: personel-cli help %1").arg(args.first());
                 if (args.contains(QStringLiteral("--help")))
                     rest = QStringList{args.first()};
+                else if (args.size() > 1 && !args[1].startsWith(QStringLiteral("--")))
+                    throw UsageError(
+                        QString::fromUtf8("bilinmeyen alt komut: %1 %2; ").arg(args[0], args[1]) + list);
                 else
-                    throw UsageError(QString::fromUtf8("alt komut eksik; %1 komutları: personel-cli help %1")
-                                         .arg(args.first()));
+                    throw UsageError(QString::fromUtf8("alt komut eksik; ") + list);
                 cmd = table.byName(QStringLiteral("help"));
             } else {
                 throw UsageError(QString::fromUtf8("bilinmeyen komut: ") + args.join(u' '));
