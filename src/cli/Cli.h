@@ -136,6 +136,11 @@ const std::vector<OptionHelp>& globalOptions();
 QString takeOption(QStringList& args, const QString& name); // "--name VALUE" or "--name=VALUE"
 bool takeFlag(QStringList& args, const QString& name);
 void expectArgs(const QStringList& args, int min, int max);
+// Commands that still pass their own synopsis: the usage line comes from the command table now.
+inline void expectArgs(const QStringList& args, int min, int max, const QString&)
+{
+    expectArgs(args, min, max);
+}
 [[noreturn]] void badValue(const QString& what, const QString& value, const QString& reason);
 [[noreturn]] void missingOption(const QString& what);
 int numberValue(const QString& name, const QString& text);
