@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 #include "CliRunner.h"
+#include "TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@ using personel::cli::Command;
 using personel::cli::commandTable;
 using personel::cli::globalOptions;
 using personel::cli::OptionHelp;
+using personel::test::DbTest;
 
 namespace {
 CliResult cli(const QStringList& args)
@@ -316,31 +318,47 @@ TEST(Cli, WithJsonEveryErrorIsOneJsonObjectOnStderr)
     EXPECT_FALSE(r.err.startsWith(u'{')) << r.err.toStdString();
 }
 
+class CliOnDatabase : public DbTest
+{
+protected:
+    CliResult run(const QStringList& args)
+    {
+        return cli(QStringList{QStringLiteral("--data-dir"), database().tempPath() + QStringLiteral("/data"),
+                               QStringLiteral("--db"), database().url()} +
+                   args);
+    }
+};
+
 // Errors the services report while the command goes on (here the database's own) join the JSON object
 // instead of going out as text beside it.
-TEST(Cli, ReportedErrorsJoinTheJsonObject)
+TEST_P(CliOnDatabase, ReportedErrorsJoinTheJsonObject)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QStringList base{QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("data")),
-                           QStringLiteral("--db"),
-                           QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("p.db"))};
-    CliResult r = cli(base + QStringList{QStringLiteral("init")});
+    CliResult r = run({QStringLiteral("init")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
-    r = cli(base + QStringList{QStringLiteral("--json"), QStringLiteral("sql"),
-                               QStringLiteral("SELECT * FROM YOKTABLO")});
+    const QString statement = QStringLiteral("SELECT * FROM YOKTABLO");
+    r = run({QStringLiteral("--json"), QStringLiteral("sql"), statement});
     EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     const QJsonObject o = jsonError(r);
-    EXPECT_TRUE(o.value(QStringLiteral("error")).toString().contains(QStringLiteral("YOKTABLO")))
+    EXPECT_TRUE(
+        o.value(QStringLiteral("error")).toString().contains(QStringLiteral("YOKTABLO"), Qt::CaseInsensitive))
         << r.err.toStdString();
     EXPECT_EQ(o.value(QStringLiteral("exit")).toInt(), 1);
+    EXPECT_FALSE(o.contains(QStringLiteral("usage")));
 
-    r = cli(base + QStringList{QStringLiteral("sql"), QStringLiteral("SELECT * FROM YOKTABLO")});
+    r = run({QStringLiteral("sql"), statement});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("YOKTABLO"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("YOKTABLO"), Qt::CaseInsensitive)) << r.err.toStdString();
     EXPECT_FALSE(r.err.startsWith(u'{')) << r.err.toStdString();
+
+    // A command that succeeds writes no error object.
+    r = run({QStringLiteral("--json"), QStringLiteral("sql"), QStringLiteral("SELECT 1 AS N")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("\"error\""))) << r.err.toStdString();
 }
+
+PERSONEL_DB_TEST_SUITE(CliOnDatabase);
 
 TEST(Cli, BashCompletionComesFromTheCommandTable)
 {
