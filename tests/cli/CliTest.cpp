@@ -16,7 +16,6 @@ using personel::cli::Command;
 using personel::cli::commandTable;
 using personel::cli::globalOptions;
 using personel::cli::OptionHelp;
-using personel::test::DbTest;
 
 namespace {
 CliResult cli(const QStringList& args)
