@@ -21,7 +21,7 @@ int settingGet(Context& ctx, QStringList args)
                             !args.filter(QRegularExpression(QStringLiteral("^--default="))).isEmpty();
     const QString def = takeOption(args, QStringLiteral("--default"));
     const bool station = takeFlag(args, QStringLiteral("--station"));
-    expectArgs(args, 2, 2, QStringLiteral("setting get SECTION KEY [--default VALUE] [--station]"));
+    expectArgs(args, 2, 2);
     SettingsStore& s = ctx.services().settings();
     const QString section = station ? s.stationSection(args[0]) : args[0];
     // Password settings hold hashes: not for everyone's eyes.
@@ -51,7 +51,7 @@ int settingGet(Context& ctx, QStringList args)
 int settingSet(Context& ctx, QStringList args)
 {
     const bool station = takeFlag(args, QStringLiteral("--station"));
-    expectArgs(args, 3, 3, QStringLiteral("setting set SECTION KEY VALUE [--station]"));
+    expectArgs(args, 3, 3);
     SettingsStore& s = ctx.services().settings();
     Access(ctx.services()).requireSettingWrite(args[0], args[1]);
     const bool ok = station ? s.WriteStationSetting(args[0], args[1], args[2])
@@ -62,15 +62,8 @@ int settingSet(Context& ctx, QStringList args)
 int counterNext(Context& ctx, QStringList args)
 {
     const QString countText = takeOption(args, QStringLiteral("--count"));
-    expectArgs(args, 1, 1, QStringLiteral("counter next TABLE [--count N]"));
-    int count = 1;
-    if (!countText.isEmpty()) {
-        bool ok = false;
-        count = countText.toInt(&ok);
-        if (!ok || count < 1)
-            throw UsageError(QStringLiteral("--count needs a positive number"));
-    }
-    // Drawing keys by hand moves them past the screens' rows: an administrator's repair tool.
+    expectArgs(args, 1, 1);
+    const int count = countText.isEmpty() ? 1 : positiveValue(QStringLiteral("--count"), countText);
     Access(ctx.services()).requireAdministrator();
     QJsonArray keys;
     for (int i = 0; i < count; ++i) {
@@ -118,7 +111,7 @@ QString textValue(const QVariant& v)
 
 int sql(Context& ctx, QStringList args)
 {
-    expectArgs(args, 1, 1, QStringLiteral("sql \"STATEMENT\""));
+    expectArgs(args, 1, 1);
     Services& s = ctx.services();
     // Typed SQL reads, one statement, on the connection that cannot write.
     Database& ro = s.readOnlyDb();
@@ -163,16 +156,44 @@ int sql(Context& ctx, QStringList args)
 
 void registerDatabaseCommands(CommandTable& table)
 {
-    table.add({QStringLiteral("setting get"), QStringLiteral("SECTION KEY [--default VALUE] [--station]"),
-               QStringLiteral("Read a setting; a missing one is stored with the default."), settingGet});
-    table.add({QStringLiteral("setting set"), QStringLiteral("SECTION KEY VALUE [--station]"),
-               QStringLiteral("Write a setting."), settingSet});
-    table.add({QStringLiteral("counter next"), QStringLiteral("TABLE [--count N]"),
-               QStringLiteral("Draw the next key(s) of a table's counter, one per line."), counterNext});
     table.add(
-        {QStringLiteral("sql"), QStringLiteral("\"STATEMENT\""),
-         QStringLiteral("Run one statement: a query prints its rows, a command the number of rows changed."),
-         sql});
+        {QStringLiteral("setting get"),
+         QStringLiteral("SECTION KEY [--default VALUE] [--station] [--json]"),
+         QString::fromUtf8("Bir ayarı okur; --default ile okunan eksik ayar varsayılanıyla kaydedilir."),
+         settingGet,
+         {{QStringLiteral("SECTION"), QString(), QString::fromUtf8("ayarın bölümü")},
+          {QStringLiteral("KEY"), QString(), QString::fromUtf8("ayarın anahtarı")},
+          {QStringLiteral("--default"), QStringLiteral("VALUE"),
+           QString::fromUtf8("ayar yoksa bu değer döner ve kaydedilir")},
+          {QStringLiteral("--station"), QString(), QString::fromUtf8("bu istasyonun ayarı")},
+          {QStringLiteral("--json"), QString(), QString::fromUtf8("bölüm, anahtar ve değer JSON olarak")}},
+         QStringLiteral("setting get Sistem Dil --default TR")});
+    table.add({QStringLiteral("setting set"),
+               QStringLiteral("SECTION KEY VALUE [--station]"),
+               QString::fromUtf8("Bir ayarı yazar."),
+               settingSet,
+               {{QStringLiteral("SECTION"), QString(), QString::fromUtf8("ayarın bölümü")},
+                {QStringLiteral("KEY"), QString(), QString::fromUtf8("ayarın anahtarı")},
+                {QStringLiteral("VALUE"), QString(), QString::fromUtf8("yeni değer (en çok 200 karakter)")},
+                {QStringLiteral("--station"), QString(), QString::fromUtf8("bu istasyonun ayarı")}},
+               QStringLiteral("setting set Sistem Dil TR")});
+    table.add({QStringLiteral("counter next"),
+               QStringLiteral("TABLE [--count N] [--json]"),
+               QString::fromUtf8("Tablonun sayacından sıradaki anahtar(lar), her satıra bir tane."),
+               counterNext,
+               {{QStringLiteral("TABLE"), QString(), QString::fromUtf8("sayacı kullanılacak tablo")},
+                {QStringLiteral("--count"), QStringLiteral("N"),
+                 QString::fromUtf8("kaç anahtar alınacağı (varsayılan 1)")},
+                {QStringLiteral("--json"), QString(), QString::fromUtf8("anahtarlar bir JSON dizisinde")}},
+               QStringLiteral("counter next PSICIL --count 3")});
+    table.add(
+        {QStringLiteral("sql"),
+         QStringLiteral("\"STATEMENT\" [--json]"),
+         QString::fromUtf8("Tek bir SQL cümlesi: sorgu satırlarını, komut değişen satır sayısını yazar."),
+         sql,
+         {{QStringLiteral("STATEMENT"), QString(), QString::fromUtf8("çalıştırılacak SQL cümlesi")},
+          {QStringLiteral("--json"), QString(), QString::fromUtf8("satırlar JSON nesneleri olarak")}},
+         QStringLiteral("sql \"SELECT SICILID, ADI FROM PSICIL\"")});
 }
 
 } // namespace personel::cli

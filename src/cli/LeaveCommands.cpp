@@ -14,42 +14,40 @@ namespace {
 
 using namespace personel::leave;
 
-QDate dateOption(QStringList& args, const QString& name, const QString& synopsis)
+QDate requiredDate(QStringList& args, const QString& name)
 {
-    const QDate d = QDate::fromString(takeOption(args, name), Qt::ISODate);
-    if (!d.isValid())
-        throw UsageError(name + QStringLiteral(" needs a date YYYY-MM-DD; expected: ") + synopsis);
-    return d;
+    const std::optional<QDate> d = dateOption(args, name);
+    if (!d)
+        missingOption(name);
+    return *d;
 }
 
-int numberOption(QStringList& args, const QString& name, const QString& synopsis)
+int requiredNumber(QStringList& args, const QString& name)
 {
-    bool ok = false;
-    const int n = takeOption(args, name).toInt(&ok);
-    if (!ok)
-        throw UsageError(name + QStringLiteral(" needs a number; expected: ") + synopsis);
-    return n;
+    const std::optional<int> n = numberOption(args, name);
+    if (!n)
+        missingOption(name);
+    return *n;
 }
 
 int leaveAdd(Context& ctx, QStringList args)
 {
-    const QString synopsis = QStringLiteral(
-        "leave add --sicil N --kind UCRETLIIZIN|UCRETSIZIZIN --from YYYY-MM-DD --to YYYY-MM-DD --days N "
-        "[--type T] [--item MESAIID] [--reported] [--reason CODE]");
     LeaveRecord r;
     r.reported = takeFlag(args, QStringLiteral("--reported"));
-    r.sicilId = numberOption(args, QStringLiteral("--sicil"), synopsis);
-    r.kind = takeOption(args, QStringLiteral("--kind")).toUpper();
+    r.sicilId = requiredNumber(args, QStringLiteral("--sicil"));
+    const QString kind = takeOption(args, QStringLiteral("--kind"));
+    if (kind.isEmpty())
+        missingOption(QStringLiteral("--kind"));
+    r.kind = kind.toUpper();
     if (r.kind != kPaidLeave && r.kind != kUnpaidLeave)
-        throw UsageError(QStringLiteral("--kind is UCRETLIIZIN or UCRETSIZIZIN; expected: ") + synopsis);
-    r.start = dateOption(args, QStringLiteral("--from"), synopsis);
-    r.end = dateOption(args, QStringLiteral("--to"), synopsis);
-    r.days = numberOption(args, QStringLiteral("--days"), synopsis);
+        badValue(QStringLiteral("--kind"), kind, QString::fromUtf8("UCRETLIIZIN ya da UCRETSIZIZIN olmalı"));
+    r.start = requiredDate(args, QStringLiteral("--from"));
+    r.end = requiredDate(args, QStringLiteral("--to"));
+    r.days = requiredNumber(args, QStringLiteral("--days"));
     r.type = takeOption(args, QStringLiteral("--type"));
-    const QString item = takeOption(args, QStringLiteral("--item"));
-    r.mesaiId = item.toInt();
+    r.mesaiId = numberOption(args, QStringLiteral("--item")).value_or(0);
     r.reason = takeOption(args, QStringLiteral("--reason"));
-    expectArgs(args, 0, 0, synopsis);
+    expectArgs(args, 0, 0);
     Access(ctx.services())
         .requireScreenEdit(r.kind == kPaidLeave ? QString::fromUtf8("Ücretli İzin Listesi")
                                                 : QString::fromUtf8("Ücretsiz İzin Listesi"));
@@ -59,19 +57,12 @@ int leaveAdd(Context& ctx, QStringList args)
 
 int leaveList(Context& ctx, QStringList args)
 {
-    const QString synopsis = QStringLiteral("leave list --sicil N [--period YYYY-MM]");
-    const int sicilId = numberOption(args, QStringLiteral("--sicil"), synopsis);
-    const QString periodText = takeOption(args, QStringLiteral("--period"));
-    expectArgs(args, 0, 0, synopsis);
+    const int sicilId = requiredNumber(args, QStringLiteral("--sicil"));
+    const std::optional<Period> period = periodOption(args, QStringLiteral("--period"));
+    expectArgs(args, 0, 0);
     Access(ctx.services()).requireTableRead(QStringLiteral("PIZIN"));
     LeaveRecords records(ctx.services());
     const QList<LeaveRecord> rows = records.ofEmployee(sicilId);
-    std::optional<Period> period;
-    if (!periodText.isEmpty()) {
-        period = Period::parse(periodText);
-        if (!period || !period->isValid())
-            throw UsageError(QStringLiteral("--period needs YYYY-MM"));
-    }
     QJsonArray out;
     for (const LeaveRecord& r : rows) {
         QJsonObject o{{QStringLiteral("IZINID"), r.id},
@@ -114,12 +105,9 @@ int leaveList(Context& ctx, QStringList args)
 
 int rateGet(Context& ctx, QStringList args)
 {
-    const QString synopsis = QStringLiteral("rate get CODE YYYY-MM-DD [--column KUR1..KUR4]");
     const QString column = takeOption(args, QStringLiteral("--column"));
-    expectArgs(args, 2, 2, synopsis);
-    const QDate day = QDate::fromString(args.at(1), Qt::ISODate);
-    if (!day.isValid())
-        throw UsageError(QStringLiteral("the date is YYYY-MM-DD; expected: ") + synopsis);
+    expectArgs(args, 2, 2);
+    const QDate day = dateValue(QString::fromUtf8("tarih"), args.at(1));
     const std::optional<double> rate = Rates(ctx.services()).rateOn(args.at(0).toUpper(), column, day);
     if (!rate)
         throw AppError(args.at(0).toUpper() + QString::fromUtf8(" Dövizi İçin ") +
@@ -131,16 +119,14 @@ int rateGet(Context& ctx, QStringList args)
 
 int rateSet(Context& ctx, QStringList args)
 {
-    const QString synopsis = QStringLiteral("rate set CODE YYYY-MM-DD VALUE [--column KUR1..KUR4]");
     const QString column = takeOption(args, QStringLiteral("--column"));
-    expectArgs(args, 3, 3, synopsis);
-    const QDate day = QDate::fromString(args.at(1), Qt::ISODate);
+    expectArgs(args, 3, 3);
+    const QDate day = dateValue(QString::fromUtf8("tarih"), args.at(1));
     bool ok = false;
     const double value = args.at(2).toDouble(&ok);
-    if (!day.isValid() || !ok)
-        throw UsageError(
-            QStringLiteral("the date is YYYY-MM-DD and the rate a positive number with \".\"; expected: ") +
-            synopsis);
+    if (!ok)
+        badValue(QStringLiteral("kur"), args.at(2),
+                 QString::fromUtf8("ondalık ayırıcısı \".\" olan, sıfırdan büyük bir sayı olmalı"));
     // The service refuses a rate that is not a finite number above 0 (Qt reads "nan" and "inf").
     Access(ctx.services()).requireScreenEdit(QStringLiteral("Gunluk Kur Girisi"));
     Rates(ctx.services()).setRate(args.at(0), day, value, column);
@@ -151,23 +137,59 @@ int rateSet(Context& ctx, QStringList args)
 
 void registerLeaveCommands(CommandTable& table)
 {
+    const OptionHelp sicil{QStringLiteral("--sicil"), QStringLiteral("N"),
+                           QString::fromUtf8("personelin sicil numarası (SICILID)")};
+    const OptionHelp code{QStringLiteral("CODE"), QString(), QString::fromUtf8("döviz kodu, ör. USD")};
+    const OptionHelp day{QStringLiteral("YYYY-MM-DD"), QString(), QString::fromUtf8("kurun günü")};
+    const OptionHelp column{QStringLiteral("--column"), QStringLiteral("KUR1..KUR4"),
+                            QString::fromUtf8("kur sütunu (set'te verilmezse dördü birden)")};
     table.add(
         {QStringLiteral("leave add"),
-         QStringLiteral("--sicil N --kind UCRETLIIZIN|UCRETSIZIZIN --from DATE --to DATE --days N [--type T] "
-                        "[--item MESAIID] [--reported] [--reason CODE]"),
-         QStringLiteral("record a leave of an employee (the return date is --to)"), leaveAdd});
+         QStringLiteral("--sicil N --kind UCRETLIIZIN|UCRETSIZIZIN --from DATE --to DATE --days N "
+                        "[--type T] [--item MESAIID] [--reported] [--reason CODE]"),
+         QString::fromUtf8("Personelin iznini kaydeder (dönüş tarihi --to)."),
+         leaveAdd,
+         {sicil,
+          {QStringLiteral("--kind"), QStringLiteral("UCRETLIIZIN|UCRETSIZIZIN"),
+           QString::fromUtf8("ücretli ya da ücretsiz izin")},
+          {QStringLiteral("--from"), QStringLiteral("DATE"),
+           QString::fromUtf8("iznin başladığı gün (YYYY-AA-GG)")},
+          {QStringLiteral("--to"), QStringLiteral("DATE"), QString::fromUtf8("işe dönüş günü (YYYY-AA-GG)")},
+          {QStringLiteral("--days"), QStringLiteral("N"), QString::fromUtf8("izin gün sayısı")},
+          {QStringLiteral("--type"), QStringLiteral("T"), QString::fromUtf8("izin tipi")},
+          {QStringLiteral("--item"), QStringLiteral("MESAIID"),
+           QString::fromUtf8("iznin bordroda düştüğü mesai kalemi")},
+          {QStringLiteral("--reported"), QString(), QString::fromUtf8("raporlu izin")},
+          {QStringLiteral("--reason"), QStringLiteral("CODE"),
+           QString::fromUtf8("eksik gün nedeni kodu (IZINEBEGN)")}},
+         QStringLiteral("leave add --sicil 12 --kind UCRETLIIZIN --from 2026-03-02 --to 2026-03-09 "
+                        "--days 5")});
+    table.add({QStringLiteral("leave list"),
+               QStringLiteral("--sicil N [--period YYYY-MM] [--json]"),
+               QString::fromUtf8("Personelin izinleri; --period ile o ayın bordrosunun saydığı günler."),
+               leaveList,
+               {sicil,
+                {QStringLiteral("--period"), QStringLiteral("YYYY-MM"),
+                 QString::fromUtf8("bu ayın bordrosuna düşen günler de")},
+                {QStringLiteral("--json"), QString(), QString::fromUtf8("izinler JSON nesneleri olarak")}},
+               QStringLiteral("leave list --sicil 12 --period 2026-03")});
+    table.add({QStringLiteral("rate get"),
+               QStringLiteral("CODE YYYY-MM-DD [--column KUR1..KUR4]"),
+               QString::fromUtf8("Bir dövizin bir gün için kayıtlı kuru (yoksa hata)."),
+               rateGet,
+               {code, day, column},
+               QStringLiteral("rate get USD 2026-03-02 --column KUR3")});
     table.add(
-        {QStringLiteral("leave list"), QStringLiteral("--sicil N [--period YYYY-MM] [--json]"),
-         QStringLiteral("an employee's leave rows; with --period the days the payroll of that month counts"),
-         leaveList});
-    table.add(
-        {QStringLiteral("rate get"), QStringLiteral("CODE YYYY-MM-DD [--column KUR1..KUR4]"),
-         QStringLiteral("the stored exchange rate of a currency on a day (an error when there is none)"),
-         rateGet});
-    table.add(
-        {QStringLiteral("rate set"), QStringLiteral("CODE YYYY-MM-DD VALUE [--column KUR1..KUR4]"),
-         QStringLiteral("store the rate of a currency for a day (all four rate columns unless one is named)"),
-         rateSet});
+        {QStringLiteral("rate set"),
+         QStringLiteral("CODE YYYY-MM-DD VALUE [--column KUR1..KUR4]"),
+         QString::fromUtf8("Bir dövizin bir günkü kurunu kaydeder (sütun verilmezse dört kur sütununa)."),
+         rateSet,
+         {code,
+          day,
+          {QStringLiteral("VALUE"), QString(),
+           QString::fromUtf8("kur: ondalık ayırıcısı \".\" olan, sıfırdan büyük sayı")},
+          column},
+         QStringLiteral("rate set USD 2026-03-02 36.4521")});
 }
 
 } // namespace personel::cli

@@ -20,14 +20,12 @@ namespace {
 
 using namespace personel::payroll;
 
-int idOption(QStringList& args, const QString& synopsis)
+int idOption(QStringList& args)
 {
-    const QString text = takeOption(args, QStringLiteral("--id"));
-    bool ok = false;
-    const int id = text.toInt(&ok);
-    if (text.isEmpty() || !ok)
-        throw UsageError(QStringLiteral("--id needs a payroll number; expected: ") + synopsis);
-    return id;
+    const std::optional<int> id = numberOption(args, QStringLiteral("--id"));
+    if (!id)
+        missingOption(QString::fromUtf8("--id (bordro numarası)"));
+    return *id;
 }
 
 // Amounts without binary artefacts: 2284.72, not 2284.7200000000003.
@@ -110,20 +108,15 @@ int reportBatch(Context& ctx, const BatchResult& r, const QString& doneWord, con
 
 int calculate(Context& ctx, QStringList args)
 {
-    const QString synopsis =
-        QStringLiteral("payroll calculate --id N | --company C --period YYYY-MM [--type T]");
-    const QString idText = takeOption(args, QStringLiteral("--id"));
-    const QString companyText = takeOption(args, QStringLiteral("--company"));
-    const QString periodText = takeOption(args, QStringLiteral("--period"));
+    const std::optional<int> idGiven = numberOption(args, QStringLiteral("--id"));
+    const std::optional<int> companyGiven = numberOption(args, QStringLiteral("--company"));
+    const std::optional<Period> periodGiven = periodOption(args, QStringLiteral("--period"));
     const QString type = takeOption(args, QStringLiteral("--type"));
-    expectArgs(args, 0, 0, synopsis);
-    Access(ctx.services()).requireScreenEdit(QStringLiteral("Bordro"));
+    expectArgs(args, 0, 0);
 
-    if (!idText.isEmpty()) {
-        bool ok = false;
-        const int id = idText.toInt(&ok);
-        if (!ok)
-            throw UsageError(QStringLiteral("--id needs a payroll number; expected: ") + synopsis);
+    if (idGiven) {
+        const int id = *idGiven;
+        Access(ctx.services()).requireScreenEdit(QStringLiteral("Bordro"));
         // As the payroll screen's recalculation: the stored SSKGUN is kept.
         CalculateOptions options;
         options.recalculation = true;
@@ -136,17 +129,15 @@ int calculate(Context& ctx, QStringList args)
         return 0;
     }
 
-    std::optional<int> company = ctx.options.company;
-    if (!companyText.isEmpty()) {
-        bool ok = false;
-        company = companyText.toInt(&ok);
-        if (!ok)
-            throw UsageError(QStringLiteral("--company needs a number"));
-    }
-    std::optional<Period> period = periodText.isEmpty() ? ctx.options.period : Period::parse(periodText);
-    if (!company || !period || !period->isValid())
-        throw UsageError(QStringLiteral("--id or --company and --period are required; expected: ") +
-                         synopsis);
+    const std::optional<int> company = companyGiven ? companyGiven : ctx.options.company;
+    const std::optional<Period> period = periodGiven ? periodGiven : ctx.options.period;
+    if (!company && !period)
+        missingOption(QStringLiteral("--id ya da --company ile --period"));
+    if (!company)
+        missingOption(QStringLiteral("--company"));
+    if (!period)
+        missingOption(QStringLiteral("--period"));
+    Access(ctx.services()).requireScreenEdit(QStringLiteral("Bordro"));
 
     PayrollRepository repo(ctx.services());
     // Without initialisation there is no fresh day count: the stored SSKGUN stays, as on F3.
@@ -158,10 +149,9 @@ int calculate(Context& ctx, QStringList args)
 
 int show(Context& ctx, QStringList args)
 {
-    const QString synopsis = QStringLiteral("payroll show --id N [--json]");
     const bool json = takeFlag(args, QStringLiteral("--json")) || ctx.options.json;
-    const int id = idOption(args, synopsis);
-    expectArgs(args, 0, 0, synopsis);
+    const int id = idOption(args);
+    expectArgs(args, 0, 0);
     Access(ctx.services()).requireTableRead(QStringLiteral("PBORDRO"));
     Services& s = ctx.services();
     if (!json) {
@@ -190,9 +180,8 @@ int show(Context& ctx, QStringList args)
 // The payroll screen's "İndsiz G.Vergisi" explanation, with the cumulative base and the exemption.
 int brackets(Context& ctx, QStringList args)
 {
-    const QString synopsis = QStringLiteral("payroll brackets --id N");
-    const int id = idOption(args, synopsis);
-    expectArgs(args, 0, 0, synopsis);
+    const int id = idOption(args);
+    expectArgs(args, 0, 0);
     Access(ctx.services()).requireTableRead(QStringLiteral("PBORDRO"));
     SqlResult r = ctx.services().RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE BORDROID = ?"), {id});
     if (r.eof())
@@ -209,9 +198,8 @@ int brackets(Context& ctx, QStringList args)
 
 int netToGross(Context& ctx, QStringList args)
 {
-    const QString synopsis = QStringLiteral("payroll net-to-gross --id N");
-    const int id = idOption(args, synopsis);
-    expectArgs(args, 0, 0, synopsis);
+    const int id = idOption(args);
+    expectArgs(args, 0, 0);
     Access(ctx.services()).requireTableRead(QStringLiteral("PBORDRO"));
     PayrollRepository repo(ctx.services());
     const auto [net, gross] = repo.grossForPayrollNet(id);
@@ -225,29 +213,27 @@ int netToGross(Context& ctx, QStringList args)
 }
 
 // --company and --period of a month command, or the global ones.
-std::pair<int, Period> monthScope(Context& ctx, QStringList& args, const QString& synopsis)
+std::pair<int, Period> monthScope(Context& ctx, QStringList& args)
 {
-    const QString companyText = takeOption(args, QStringLiteral("--company"));
-    const QString periodText = takeOption(args, QStringLiteral("--period"));
-    std::optional<int> company = ctx.options.company;
-    if (!companyText.isEmpty()) {
-        bool ok = false;
-        company = companyText.toInt(&ok);
-        if (!ok)
-            throw UsageError(QStringLiteral("--company needs a number"));
-    }
-    const std::optional<Period> period =
-        periodText.isEmpty() ? ctx.options.period : Period::parse(periodText);
-    if (!company || !period || !period->isValid())
-        throw UsageError(QStringLiteral("--company and --period are required; expected: ") + synopsis);
+    std::optional<int> company = numberOption(args, QStringLiteral("--company"));
+    std::optional<Period> period = periodOption(args, QStringLiteral("--period"));
+    if (!company)
+        company = ctx.options.company;
+    if (!period)
+        period = ctx.options.period;
+    if (!company && !period)
+        missingOption(QStringLiteral("--company, --period"));
+    if (!company)
+        missingOption(QStringLiteral("--company"));
+    if (!period)
+        missingOption(QStringLiteral("--period"));
     return {*company, *period};
 }
 
 int initialise(Context& ctx, QStringList args)
 {
-    const QString synopsis = QStringLiteral("payroll initialise --id N");
-    const int id = idOption(args, synopsis);
-    expectArgs(args, 0, 0, synopsis);
+    const int id = idOption(args);
+    expectArgs(args, 0, 0);
     Access(ctx.services()).requireScreenEdit(QStringLiteral("Bordro"));
     PayrollRepository repo(ctx.services());
     const PayrollOutput out = PayrollInitialiser(ctx.services(), repo).initialise(id);
@@ -268,10 +254,9 @@ int initialise(Context& ctx, QStringList args)
 
 int createMonth(Context& ctx, QStringList args)
 {
-    const QString synopsis = QStringLiteral("payroll create-month --company C --period YYYY-MM [--type T]");
     const QString type = takeOption(args, QStringLiteral("--type"));
-    const auto [company, period] = monthScope(ctx, args, synopsis);
-    expectArgs(args, 0, 0, synopsis);
+    const auto [company, period] = monthScope(ctx, args);
+    expectArgs(args, 0, 0);
     Access(ctx.services()).requireScreenEdit(QStringLiteral("Bordro"));
     const BatchResult r =
         PayrollMonthRun(ctx.services()).createMonth(company, period.year, period.month, type);
@@ -280,38 +265,19 @@ int createMonth(Context& ctx, QStringList args)
 
 int newPayroll(Context& ctx, QStringList args)
 {
-    const QString synopsis =
-        QStringLiteral("payroll new --sicil N [--company C] [--period YYYY-MM] [--json]");
     const bool json = takeFlag(args, QStringLiteral("--json")) || ctx.options.json;
-    const QString sicilText = takeOption(args, QStringLiteral("--sicil"));
-    const QString companyText = takeOption(args, QStringLiteral("--company"));
-    const QString periodText = takeOption(args, QStringLiteral("--period"));
-    expectArgs(args, 0, 0, synopsis);
     // A missing employee or period is the service's to refuse, with the screen's messages.
-    int sicilId = 0;
-    if (!sicilText.isEmpty()) {
-        bool ok = false;
-        sicilId = sicilText.toInt(&ok);
-        if (!ok)
-            throw UsageError(QStringLiteral("--sicil needs a number; expected: ") + synopsis);
-    }
+    const int sicilId = numberOption(args, QStringLiteral("--sicil")).value_or(0);
     // Without a company given, the card's.
-    std::optional<int> company = ctx.options.company;
-    if (!companyText.isEmpty()) {
-        bool ok = false;
-        company = companyText.toInt(&ok);
-        if (!ok)
-            throw UsageError(QStringLiteral("--company needs a number"));
-    }
+    std::optional<int> company = numberOption(args, QStringLiteral("--company"));
+    if (!company)
+        company = ctx.options.company;
     Period period;
-    if (!periodText.isEmpty()) {
-        const std::optional<Period> parsed = Period::parse(periodText);
-        if (!parsed || !parsed->isValid())
-            throw UsageError(QStringLiteral("--period needs YYYY-MM"));
-        period = *parsed;
-    } else if (ctx.options.period) {
+    if (const std::optional<Period> given = periodOption(args, QStringLiteral("--period")))
+        period = *given;
+    else if (ctx.options.period)
         period = *ctx.options.period;
-    }
+    expectArgs(args, 0, 0);
     Access(ctx.services()).requireScreenEdit(QStringLiteral("Bordro"));
     const NewPayroll made =
         PayrollMonthRun(ctx.services()).createPayroll(sicilId, period.year, period.month, company);
@@ -324,9 +290,8 @@ int newPayroll(Context& ctx, QStringList args)
 
 int recalculateAll(Context& ctx, QStringList args)
 {
-    const QString synopsis = QStringLiteral("payroll recalculate-all --company C --period YYYY-MM");
-    const auto [company, period] = monthScope(ctx, args, synopsis);
-    expectArgs(args, 0, 0, synopsis);
+    const auto [company, period] = monthScope(ctx, args);
+    expectArgs(args, 0, 0);
     Access(ctx.services()).requireScreenEdit(QStringLiteral("Bordro"));
     const BatchResult r = PayrollMonthRun(ctx.services()).recalculateAll(company, period.year, period.month);
     return reportBatch(ctx, r, QString::fromUtf8("hesaplandı"), QStringLiteral("done"));
@@ -334,7 +299,7 @@ int recalculateAll(Context& ctx, QStringList args)
 
 int catalogueSeed(Context& ctx, QStringList args)
 {
-    expectArgs(args, 0, 0, QStringLiteral("catalogue seed"));
+    expectArgs(args, 0, 0);
     Access(ctx.services()).requireAdministrator();
     const int rows = seedAllCatalogues(ctx.services());
     ctx.print(QString::number(rows));
@@ -345,35 +310,76 @@ int catalogueSeed(Context& ctx, QStringList args)
 
 void registerPayrollCommands(CommandTable& table)
 {
+    const OptionHelp id{QStringLiteral("--id"), QStringLiteral("N"),
+                        QString::fromUtf8("bordro numarası (BORDROID)")};
+    const OptionHelp company{QStringLiteral("--company"), QStringLiteral("C"),
+                             QString::fromUtf8("şirket numarası (yoksa genel --company)")};
+    const OptionHelp period{QStringLiteral("--period"), QStringLiteral("YYYY-MM"),
+                            QString::fromUtf8("bordro dönemi (yoksa genel --period)")};
+    const OptionHelp type{QStringLiteral("--type"), QStringLiteral("T"),
+                          QString::fromUtf8("yalnızca bu bordro tipi")};
+    const OptionHelp json{QStringLiteral("--json"), QString(), QString::fromUtf8("sonuç JSON olarak")};
     table.add(
         {QStringLiteral("payroll calculate"),
-         QStringLiteral("--id N | --company C --period YYYY-MM [--type T]"),
-         QStringLiteral("calculate one payroll again (stored SSKGUN kept), or every payroll of a month"),
-         calculate});
-    table.add({QStringLiteral("payroll show"), QStringLiteral("--id N [--json]"),
-               QStringLiteral("the stored payroll with its work-time and item rows"), show});
-    table.add({QStringLiteral("payroll brackets"), QStringLiteral("--id N"),
-               QStringLiteral("the income-tax brackets of a payroll, its cumulative base and exemptions"),
-               brackets});
-    table.add({QStringLiteral("payroll net-to-gross"), QStringLiteral("--id N"),
-               QStringLiteral("the monthly gross whose net is the payroll's net wage"), netToGross});
-    table.add({QStringLiteral("payroll initialise"), QStringLiteral("--id N"),
-               QStringLiteral("fill a payroll from the card and the parameters, then calculate it"),
-               initialise});
+         QStringLiteral("--id N | --company C --period YYYY-MM [--type T] [--json]"),
+         QString::fromUtf8("Bir bordroyu (kayıtlı SSKGUN korunarak) ya da ayın bütün bordrolarını yeniden "
+                           "hesaplar."),
+         calculate,
+         {id, company, period, type, json},
+         QStringLiteral("payroll calculate --company 1 --period 2026-03")});
+    table.add(
+        {QStringLiteral("payroll show"),
+         QStringLiteral("--id N [--json]"),
+         QString::fromUtf8("Kayıtlı bordro, mesai ve ek satırlarıyla."),
+         show,
+         {id, {QStringLiteral("--json"), QString(), QString::fromUtf8("bordro ve satırları JSON olarak")}},
+         QStringLiteral("payroll show --id 120 --json")});
+    table.add({QStringLiteral("payroll brackets"),
+               QStringLiteral("--id N"),
+               QString::fromUtf8("Bordronun gelir vergisi dilimleri, kümülatif matrahı ve istisnaları."),
+               brackets,
+               {id},
+               QStringLiteral("payroll brackets --id 120")});
+    table.add({QStringLiteral("payroll net-to-gross"),
+               QStringLiteral("--id N [--json]"),
+               QString::fromUtf8("Neti bordronun net ücreti olan aylık brüt."),
+               netToGross,
+               {id, json},
+               QStringLiteral("payroll net-to-gross --id 120")});
+    table.add({QStringLiteral("payroll initialise"),
+               QStringLiteral("--id N [--json]"),
+               QString::fromUtf8("Bordroyu sicil kartından ve parametrelerden doldurup hesaplar."),
+               initialise,
+               {id, json},
+               QStringLiteral("payroll initialise --id 120")});
     table.add({QStringLiteral("payroll create-month"),
-               QStringLiteral("--company C --period YYYY-MM [--type T]"),
-               QStringLiteral(
-                   "create and initialise the payrolls of every employee at work in the month (asks first)"),
-               createMonth});
+               QStringLiteral("--company C --period YYYY-MM [--type T] [--json]"),
+               QString::fromUtf8("Ayda çalışan her personelin bordrosunu oluşturup hazırlar (önce sorar)."),
+               createMonth,
+               {company, period, type, json},
+               QStringLiteral("--yes payroll create-month --company 1 --period 2026-03")});
     table.add({QStringLiteral("payroll new"),
                QStringLiteral("--sicil N [--company C] [--period YYYY-MM] [--json]"),
-               QStringLiteral("create and initialise one employee's payroll of the month"), newPayroll});
-    table.add({QStringLiteral("payroll recalculate-all"), QStringLiteral("--company C --period YYYY-MM"),
-               QStringLiteral("initialise and calculate every payroll of the month again (asks first)"),
-               recalculateAll});
-    table.add({QStringLiteral("catalogue seed"), QString(),
-               QStringLiteral("fill the empty pay catalogues with the standard rows (asks first)"),
-               catalogueSeed});
+               QString::fromUtf8("Bir personelin ayın bordrosunu oluşturup hazırlar (ikincisini reddeder)."),
+               newPayroll,
+               {{QStringLiteral("--sicil"), QStringLiteral("N"), QString::fromUtf8("personelin SICILID'i")},
+                {QStringLiteral("--company"), QStringLiteral("C"),
+                 QString::fromUtf8("bordronun şirketi (yoksa genel --company, o da yoksa kartın şirketi)")},
+                period,
+                json},
+               QStringLiteral("payroll new --sicil 12 --period 2026-03")});
+    table.add({QStringLiteral("payroll recalculate-all"),
+               QStringLiteral("--company C --period YYYY-MM [--json]"),
+               QString::fromUtf8("Ayın bütün bordrolarını yeniden hazırlayıp hesaplar (önce sorar)."),
+               recalculateAll,
+               {company, period, json},
+               QStringLiteral("--yes payroll recalculate-all --company 1 --period 2026-03")});
+    table.add({QStringLiteral("catalogue seed"),
+               QString(),
+               QString::fromUtf8("Boş ücret kataloglarını standart satırlarla doldurur (önce sorar)."),
+               catalogueSeed,
+               {},
+               QStringLiteral("--yes catalogue seed")});
 }
 
 } // namespace personel::cli

@@ -109,7 +109,7 @@ QList<Assignment> parseAssignments(const TDDSet& ds, const QString& table, const
     for (const QString& a : args) {
         const qsizetype eq = a.indexOf(u'=');
         if (eq <= 0)
-            throw UsageError(QStringLiteral("expected COLUMN=VALUE: ") + a);
+            throw UsageError(a + QString::fromUtf8(": COLUMN=VALUE biçiminde olmalı"));
         const QString name = a.left(eq);
         const int column = ds.fieldIndex(name);
         if (column < 0)
@@ -137,7 +137,7 @@ void openByKey(Services& s, TDDSet& ds, const QString& table, const QString& key
     const TDDSet::Field key = ds.field(0);
     const QVariant value = parseValue(table, key, keyText);
     if (value.isNull())
-        throw UsageError(QStringLiteral("the key must not be empty"));
+        throw UsageError(QString::fromUtf8("KEY boş olamaz"));
     const Dialect& d = s.dialect();
     QString literal;
     switch (value.typeId()) {
@@ -248,16 +248,9 @@ void printRows(Context& ctx, const TDDSet& ds)
 
 int recordInsert(Context& ctx, QStringList args)
 {
-    const QString synopsis = QStringLiteral("record insert TABLE COLUMN=VALUE ... [--count N]");
     const QString countText = takeOption(args, QStringLiteral("--count"));
-    expectArgs(args, 1, -1, synopsis);
-    int count = 1;
-    if (!countText.isEmpty()) {
-        bool ok = false;
-        count = countText.toInt(&ok);
-        if (!ok || count < 1)
-            throw UsageError(QStringLiteral("--count needs a positive number"));
-    }
+    expectArgs(args, 1, -1);
+    const int count = countText.isEmpty() ? 1 : positiveValue(QStringLiteral("--count"), countText);
     Services& s = ctx.services();
     const QString table = tableName(s, args[0]);
     Access(s).requireTableWrite(table);
@@ -285,7 +278,7 @@ int recordInsert(Context& ctx, QStringList args)
 
 int recordUpdate(Context& ctx, QStringList args)
 {
-    expectArgs(args, 3, -1, QStringLiteral("record update TABLE KEY COLUMN=VALUE ..."));
+    expectArgs(args, 3, -1);
     Services& s = ctx.services();
     const QString table = tableName(s, args[0]);
     Access(s).requireTableWrite(table);
@@ -307,7 +300,7 @@ int recordUpdate(Context& ctx, QStringList args)
 
 int recordDelete(Context& ctx, QStringList args)
 {
-    expectArgs(args, 2, 2, QStringLiteral("record delete TABLE KEY"));
+    expectArgs(args, 2, 2);
     Services& s = ctx.services();
     const QString table = tableName(s, args[0]);
     Access(s).requireTableWrite(table);
@@ -325,7 +318,7 @@ int recordDelete(Context& ctx, QStringList args)
 int recordList(Context& ctx, QStringList args)
 {
     const QString where = takeOption(args, QStringLiteral("--where"));
-    expectArgs(args, 1, 1, QStringLiteral("record list TABLE [--where \"SQL\"] [--json]"));
+    expectArgs(args, 1, 1);
     Services& s = ctx.services();
     const QString table = tableName(s, args[0]);
     Access(s).requireTableRead(table);
@@ -345,7 +338,7 @@ int logList(Context& ctx, QStringList args)
 {
     const QString table = takeOption(args, QStringLiteral("--table"));
     const QString key = takeOption(args, QStringLiteral("--key"));
-    expectArgs(args, 0, 0, QStringLiteral("log list [--table TABLE] [--key KEY] [--json]"));
+    expectArgs(args, 0, 0);
     Access(ctx.services()).requireTableRead(QStringLiteral("LOG"));
     TDDSet ds(ctx.services());
     ds.eTableName = QStringLiteral("LOGLISTESI");
@@ -366,23 +359,56 @@ int logList(Context& ctx, QStringList args)
 
 void registerRecordCommands(CommandTable& table)
 {
-    table.add({QStringLiteral("record insert"), QStringLiteral("TABLE COLUMN=VALUE ... [--count N]"),
-               QStringLiteral("Insert a row (N rows) through the record dataset: key, defaults, audit row. "
-                              "Prints the new key(s). Numbers with \".\", dates YYYY-MM-DD, empty is null."),
-               recordInsert});
-    table.add({QStringLiteral("record update"), QStringLiteral("TABLE KEY COLUMN=VALUE ..."),
-               QStringLiteral("Change the row whose first column is KEY; writes an audit row when anything "
-                              "changed."),
-               recordUpdate});
-    table.add({QStringLiteral("record delete"), QStringLiteral("TABLE KEY"),
-               QStringLiteral("Delete the row whose first column is KEY, with its audit row."),
-               recordDelete});
-    table.add({QStringLiteral("record list"), QStringLiteral("TABLE [--where \"SQL\"]"),
-               QStringLiteral("List the rows of a table; --where takes an SQL condition, with the reach of "
-                              "the sql command."),
-               recordList});
-    table.add({QStringLiteral("log list"), QStringLiteral("[--table TABLE] [--key KEY]"),
-               QStringLiteral("The record history (LOGLISTESI), newest first."), logList});
+    const OptionHelp tableArg{QStringLiteral("TABLE"), QString(), QString::fromUtf8("tablonun adı")};
+    const OptionHelp key{QStringLiteral("KEY"), QString(), QString::fromUtf8("kaydın ilk alanının değeri")};
+    const OptionHelp assignments{
+        QStringLiteral("COLUMN=VALUE"), QString(),
+        QString::fromUtf8("alan ve değeri: sayılar \".\" ile, tarihler YYYY-AA-GG, boş değer null")};
+    const OptionHelp json{QStringLiteral("--json"), QString(), QString::fromUtf8("sonuç JSON olarak")};
+    table.add(
+        {QStringLiteral("record insert"),
+         QStringLiteral("TABLE COLUMN=VALUE ... [--count N] [--json]"),
+         QString::fromUtf8("Kayıt veri kümesiyle satır ekler (anahtar, varsayılanlar, kayıt geçmişi) ve "
+                           "yeni anahtar(lar)ı yazar."),
+         recordInsert,
+         {tableArg,
+          assignments,
+          {QStringLiteral("--count"), QStringLiteral("N"),
+           QString::fromUtf8("aynı değerlerle kaç satır ekleneceği (varsayılan 1)")},
+          json},
+         QStringLiteral("record insert PSICIL ADI=Ayşe SOYADI=Yılmaz FIRMA=1 ISEGIRIS=2026-03-01")});
+    table.add({QStringLiteral("record update"),
+               QStringLiteral("TABLE KEY COLUMN=VALUE ... [--json]"),
+               QString::fromUtf8("İlk alanı KEY olan satırı değiştirir; bir şey değiştiyse kayıt geçmişine "
+                                 "yazar."),
+               recordUpdate,
+               {tableArg, key, assignments, json},
+               QStringLiteral("record update PSICIL 12 UCRET=42500.50")});
+    table.add({QStringLiteral("record delete"),
+               QStringLiteral("TABLE KEY [--json]"),
+               QString::fromUtf8("İlk alanı KEY olan satırı kayıt geçmişiyle birlikte siler."),
+               recordDelete,
+               {tableArg, key, json},
+               QStringLiteral("record delete PSICIL 12")});
+    table.add(
+        {QStringLiteral("record list"),
+         QStringLiteral("TABLE [--where \"SQL\"] [--json]"),
+         QString::fromUtf8("Tablonun satırları; --where bir SQL koşulu alır (sql komutunun erişimiyle)."),
+         recordList,
+         {tableArg,
+          {QStringLiteral("--where"), QStringLiteral("\"SQL\""),
+           QString::fromUtf8("satırları seçen SQL koşulu")},
+          json},
+         QStringLiteral("record list PSICIL --where \"FIRMA = 1\"")});
+    table.add(
+        {QStringLiteral("log list"),
+         QStringLiteral("[--table TABLE] [--key KEY] [--json]"),
+         QString::fromUtf8("Kayıt geçmişi (LOGLISTESI), en yenisi önce."),
+         logList,
+         {{QStringLiteral("--table"), QStringLiteral("TABLE"), QString::fromUtf8("yalnızca bu tablonun")},
+          {QStringLiteral("--key"), QStringLiteral("KEY"), QString::fromUtf8("yalnızca bu kaydın")},
+          json},
+         QStringLiteral("log list --table PSICIL --key 12")});
 }
 
 } // namespace personel::cli

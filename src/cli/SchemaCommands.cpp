@@ -15,7 +15,7 @@ namespace {
 int init(Context& ctx, QStringList args)
 {
     const bool force = takeFlag(args, QStringLiteral("--force"));
-    expectArgs(args, 0, 0, QStringLiteral("init [--force]"));
+    expectArgs(args, 0, 0);
     Environment& env = ctx.rawEnv();
     QString error;
     if (!env.db->open(&error)) {
@@ -59,7 +59,7 @@ int init(Context& ctx, QStringList args)
 
 int dump(Context& ctx, QStringList args)
 {
-    expectArgs(args, 0, 0, QStringLiteral("schema dump [--json]"));
+    expectArgs(args, 0, 0);
     Environment& env = ctx.env();
     QJsonArray tables;
     for (const QString& t : listTables(*env.db)) {
@@ -92,13 +92,23 @@ int dump(Context& ctx, QStringList args)
 
 void registerSchemaCommands(CommandTable& table)
 {
-    table.add({QStringLiteral("init"), QStringLiteral("[--force]"),
-               QStringLiteral("Create a complete, empty database of this version (refused on a non-empty one "
-                              "without --force, which adds the missing tables and columns)."),
-               init});
-    table.add({QStringLiteral("schema dump"), QStringLiteral("[--json]"),
-               QStringLiteral("List tables and columns with their types as the database reports them."),
-               dump});
+    table.add({QStringLiteral("init"),
+               QStringLiteral("[--force] [--json]"),
+               QString::fromUtf8("Bu sürümün eksiksiz, boş veritabanını kurar (dolu veritabanında --force "
+                                 "olmadan reddedilir)."),
+               init,
+               {{QStringLiteral("--force"), QString(),
+                 QString::fromUtf8("dolu veritabanında eksik tablo ve alanları tamamlar")},
+                {QStringLiteral("--json"), QString(),
+                 QString::fromUtf8("veritabanı, tablo sayısı ve eklenen alanlar JSON olarak")}},
+               QStringLiteral("--db sqlite:/srv/personel/personel.db init")});
+    table.add(
+        {QStringLiteral("schema dump"),
+         QStringLiteral("[--json]"),
+         QString::fromUtf8("Tablolar ve alanları, veritabanının bildirdiği tipleriyle."),
+         dump,
+         {{QStringLiteral("--json"), QString(), QString::fromUtf8("tablolar ve görünümler JSON olarak")}},
+         QStringLiteral("--db sqlite:/srv/personel/personel.db schema dump")});
 }
 
 } // namespace personel::cli

@@ -27,15 +27,13 @@ int userAdd(Context& ctx, QStringList args)
     const QString group = takeOption(args, QStringLiteral("--group"));
     const QString levelText = takeOption(args, QStringLiteral("--level"));
     const bool groupRow = takeFlag(args, QStringLiteral("--group-row"));
-    const QString synopsis =
-        QStringLiteral("user add CODE --name NAME [--group G] [--level N] [--group-row]");
-    expectArgs(args, 1, 1, synopsis);
+    expectArgs(args, 1, 1);
     if (name.isEmpty())
-        throw UsageError(QStringLiteral("--name is required; expected: ") + synopsis);
+        missingOption(QStringLiteral("--name"));
     bool ok = true;
     const int level = levelText.isEmpty() ? (groupRow ? 1 : 7) : levelText.toInt(&ok);
     if (!ok || level < 0 || level > 7)
-        throw UsageError(QStringLiteral("--level needs a number from 0 to 7"));
+        badValue(QStringLiteral("--level"), levelText, QString::fromUtf8("0 ile 7 arasında bir sayı olmalı"));
     administrator(ctx);
     Services& s = ctx.services();
     const QString code = trUpper(args[0].trimmed());
@@ -60,7 +58,7 @@ int userAdd(Context& ctx, QStringList args)
 
 int userPasswd(Context& ctx, QStringList args)
 {
-    expectArgs(args, 1, 1, QStringLiteral("user passwd CODE"));
+    expectArgs(args, 1, 1);
     const QString code = trUpper(args[0].trimmed());
     const QString fresh = qEnvironmentVariable("PERSONEL_NEW_PASSWORD");
     Services& s = ctx.services();
@@ -80,7 +78,7 @@ int userPasswd(Context& ctx, QStringList args)
 
 int userList(Context& ctx, QStringList args)
 {
-    expectArgs(args, 0, 0, QStringLiteral("user list [--json]"));
+    expectArgs(args, 0, 0);
     administrator(ctx);
     Services& s = ctx.services();
     SqlResult r =
@@ -122,8 +120,7 @@ int userList(Context& ctx, QStringList args)
 
 int rightsCheck(Context& ctx, QStringList args)
 {
-    const QString synopsis = QStringLiteral("rights check CODE CAPTION list|edit|select");
-    expectArgs(args, 3, 3, synopsis);
+    expectArgs(args, 3, 3);
     Users::Right right;
     if (args[2] == QStringLiteral("list"))
         right = Users::Right::List;
@@ -132,7 +129,7 @@ int rightsCheck(Context& ctx, QStringList args)
     else if (args[2] == QStringLiteral("select"))
         right = Users::Right::Select;
     else
-        throw UsageError(QStringLiteral("expected: ") + synopsis);
+        badValue(QString::fromUtf8("hak"), args[2], QString::fromUtf8("list, edit ya da select olmalı"));
     Users users = administrator(ctx);
     const auto rightsCode = users.rightsCodeOf(args[0]);
     if (!rightsCode)
@@ -165,7 +162,7 @@ int rightsCheck(Context& ctx, QStringList args)
 int addModules(Context& ctx, QStringList args)
 {
     const bool fromCfg = takeFlag(args, QStringLiteral("--all"));
-    expectArgs(args, 1, 1, QStringLiteral("user add-modules GROUP [--all]"));
+    expectArgs(args, 1, 1);
     administrator(ctx);
     UserAdmin admin(ctx.services());
     const QString group = trUpper(args[0].trimmed());
@@ -176,7 +173,7 @@ int addModules(Context& ctx, QStringList args)
 
 int rightsAll(Context& ctx, QStringList args, bool granted)
 {
-    expectArgs(args, 2, 2, QStringLiteral("rights grant-all|revoke-all CODE CAPTION"));
+    expectArgs(args, 2, 2);
     administrator(ctx);
     UserAdmin(ctx.services()).setAllRights(trUpper(args[0].trimmed()), args[1], granted);
     return 0;
@@ -186,27 +183,66 @@ int rightsAll(Context& ctx, QStringList args, bool granted)
 
 void registerUserCommands(CommandTable& table)
 {
+    const OptionHelp code{QStringLiteral("CODE"), QString(), QString::fromUtf8("kullanıcı ya da grup kodu")};
+    const OptionHelp caption{QStringLiteral("CAPTION"), QString(),
+                             QString::fromUtf8("ekranın başlığı, yetki tablosundaki gibi")};
     table.add(
-        {QStringLiteral("user add"), QStringLiteral("CODE --name NAME [--group G] [--level N] [--group-row]"),
-         QStringLiteral("Add a user (password from $PERSONEL_NEW_PASSWORD) or, with --group-row, a group."),
-         userAdd});
-    table.add({QStringLiteral("user passwd"), QStringLiteral("CODE"),
-               QStringLiteral("Set a user's password from $PERSONEL_NEW_PASSWORD."), userPasswd});
-    table.add({QStringLiteral("user list"), QStringLiteral("[--json]"),
-               QStringLiteral("List users and groups."), userList});
+        {QStringLiteral("user add"),
+         QStringLiteral("CODE --name NAME [--group G] [--level N] [--group-row]"),
+         QString::fromUtf8("Kullanıcı (şifresi $PERSONEL_NEW_PASSWORD ile) ya da --group-row ile yetki "
+                           "grubu ekler; --user ile yönetici girişi gerekir."),
+         userAdd,
+         {{QStringLiteral("CODE"), QString(), QString::fromUtf8("yeni kullanıcının ya da grubun kodu")},
+          {QStringLiteral("--name"), QStringLiteral("NAME"), QString::fromUtf8("adı (zorunlu)")},
+          {QStringLiteral("--group"), QStringLiteral("G"), QString::fromUtf8("bağlı olduğu yetki grubu")},
+          {QStringLiteral("--level"), QStringLiteral("N"),
+           QString::fromUtf8("yetki seviyesi 0-7 (kullanıcıda 7, grupta 1 varsayılır)")},
+          {QStringLiteral("--group-row"), QString(), QString::fromUtf8("kullanıcı değil yetki grubu ekler")}},
+         QStringLiteral("--user ADMIN user add AYSE --name \"Ayşe Yılmaz\" --group MUHASEBE --level 3")});
+    table.add({QStringLiteral("user passwd"),
+               QStringLiteral("CODE"),
+               QString::fromUtf8("Kullanıcının şifresini $PERSONEL_NEW_PASSWORD ile değiştirir."),
+               userPasswd,
+               {{QStringLiteral("CODE"), QString(),
+                 QString::fromUtf8("şifresi değişecek kullanıcı (seviye 5 altında yalnızca kendisi)")}},
+               QStringLiteral("--user ADMIN user passwd AYSE")});
     table.add(
-        {QStringLiteral("user add-modules"), QStringLiteral("GROUP [--all]"),
-         QString::fromUtf8("Give a group an all-false rights row for every screen of FORMLAR it lacks; "
-                           "with --all, the rows of \"Tüm Modülleri Ekle\" for every screen of Users.Cfg."),
-         addModules});
-    table.add({QStringLiteral("rights grant-all"), QStringLiteral("CODE CAPTION"),
-               QStringLiteral("Grant a user or group every right on a screen."),
-               [](Context& ctx, QStringList args) { return rightsAll(ctx, std::move(args), true); }});
-    table.add({QStringLiteral("rights revoke-all"), QStringLiteral("CODE CAPTION"),
-               QStringLiteral("Take every right on a screen from a user or group."),
-               [](Context& ctx, QStringList args) { return rightsAll(ctx, std::move(args), false); }});
-    table.add({QStringLiteral("rights check"), QStringLiteral("CODE CAPTION list|edit|select"),
-               QStringLiteral("Whether a user has a right on a screen, and what decided it."), rightsCheck});
+        {QStringLiteral("user list"),
+         QStringLiteral("[--json]"),
+         QString::fromUtf8("Kullanıcılar ve yetki grupları."),
+         userList,
+         {{QStringLiteral("--json"), QString(), QString::fromUtf8("kullanıcılar JSON nesneleri olarak")}},
+         QStringLiteral("--user ADMIN user list")});
+    table.add({QStringLiteral("user add-modules"),
+               QStringLiteral("GROUP [--all]"),
+               QString::fromUtf8("Gruba FORMLAR'daki eksik her ekran için tüm hakları kapalı yetki satırı "
+                                 "ekler; --all ile \"Tüm Modülleri Ekle\" satırlarını."),
+               addModules,
+               {{QStringLiteral("GROUP"), QString(), QString::fromUtf8("yetki grubunun kodu")},
+                {QStringLiteral("--all"), QString(), QString::fromUtf8("Users.Cfg'deki her ekran için")}},
+               QStringLiteral("--user ADMIN user add-modules MUHASEBE --all")});
+    table.add({QStringLiteral("rights grant-all"),
+               QStringLiteral("CODE CAPTION"),
+               QString::fromUtf8("Kullanıcıya ya da gruba bir ekranda bütün hakları verir."),
+               [](Context& ctx, QStringList args) { return rightsAll(ctx, std::move(args), true); },
+               {code, caption},
+               QStringLiteral("--user ADMIN rights grant-all MUHASEBE \"Sicil Kartı\"")});
+    table.add({QStringLiteral("rights revoke-all"),
+               QStringLiteral("CODE CAPTION"),
+               QString::fromUtf8("Kullanıcının ya da grubun bir ekrandaki bütün haklarını alır."),
+               [](Context& ctx, QStringList args) { return rightsAll(ctx, std::move(args), false); },
+               {code, caption},
+               QStringLiteral("--user ADMIN rights revoke-all MUHASEBE \"Sicil Kartı\"")});
+    table.add({QStringLiteral("rights check"),
+               QStringLiteral("CODE CAPTION list|edit|select [--json]"),
+               QString::fromUtf8("Kullanıcının bir ekranda hakkı olup olmadığı ve bunu neyin belirlediği."),
+               rightsCheck,
+               {code,
+                caption,
+                {QStringLiteral("list|edit|select"), QString(),
+                 QString::fromUtf8("sorulan hak: listeleme, düzeltme ya da seçme")},
+                {QStringLiteral("--json"), QString(), QString::fromUtf8("karar JSON olarak")}},
+               QStringLiteral("--user ADMIN rights check AYSE \"Sicil Kartı\" edit")});
 }
 
 } // namespace personel::cli
