@@ -7,7 +7,11 @@
 #include "services/Services.h"
 #include "services/Users.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace personel::test {
 namespace {
@@ -212,6 +216,43 @@ TEST_P(CliAccess, APasswordInTheDatabaseAddressIsRefused)
 }
 
 PERSONEL_DB_TEST_SUITE(CliAccess);
+
+} // namespace
+} // namespace personel::test
+
+namespace personel::test {
+namespace {
+
+// The session the README shows works as written.
+TEST(ReadmeSession, RunsAsWritten)
+{
+    QFile readme(QStringLiteral(PERSONEL_TEST_DATA "/../../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype from = text.indexOf(QStringLiteral("<!-- session -->"));
+    const qsizetype to = text.indexOf(QStringLiteral("<!-- /session -->"));
+    ASSERT_TRUE(from >= 0 && to > from);
+    QStringList lines;
+    for (const QString& line : text.mid(from, to - from).split(u'\n').mid(1))
+        if (line.startsWith(QStringLiteral("    ")))
+            lines << line.mid(4);
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"),
+               QFileInfo(personelCliPath()).absolutePath() + u':' + env.value(QStringLiteral("PATH")));
+    env.remove(QStringLiteral("PERSONEL_USER"));
+    QProcess bash;
+    bash.setProcessEnvironment(env);
+    bash.setWorkingDirectory(home.path());
+    bash.start(QStringLiteral("bash"), {QStringLiteral("-e"), QStringLiteral("-c"), lines.join(u'\n')});
+    ASSERT_TRUE(bash.waitForFinished(120000));
+    const QString out = QString::fromUtf8(bash.readAllStandardOutput());
+    const QString err = QString::fromUtf8(bash.readAllStandardError());
+    EXPECT_EQ(bash.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8("1 bordro, 1 hazırlandı, 0 hata"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8("28.596,40"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8("AYŞE"))) << out.toStdString();
+}
 
 } // namespace
 } // namespace personel::test
