@@ -77,49 +77,39 @@ void Access::requireScreenEdit(const QString& caption)
 {
     requireLogin();
     Users users(m_services);
-    users.loadRightsSwitch();
     if (users.rightsOn() && !users.HasEditRight(m_services.session().rightsCode, caption))
+        refuse(caption);
+}
+
+void Access::requireTableRight(const QString& table, bool write)
+{
+    requireLogin();
+    // The settings hold the function passwords: read in bulk only by administrators.
+    if (isAdministrationTable(table) || (!write && asciiUpper(table) == QStringLiteral("CONFIG"))) {
+        requireAdministrator();
+        return;
+    }
+    Users users(m_services);
+    if (!users.rightsOn())
+        return;
+    const QString caption = screenOfTable(table);
+    if (caption.isEmpty()) {
+        users.requireAdministrator();
+        return;
+    }
+    const QString& code = m_services.session().rightsCode;
+    if (!(write ? users.HasEditRight(code, caption) : users.HasListRight(code, caption)))
         refuse(caption);
 }
 
 void Access::requireTableWrite(const QString& table)
 {
-    requireLogin();
-    if (isAdministrationTable(table)) {
-        requireAdministrator();
-        return;
-    }
-    Users users(m_services);
-    users.loadRightsSwitch();
-    if (!users.rightsOn())
-        return;
-    const QString caption = screenOfTable(table);
-    if (caption.isEmpty()) {
-        users.requireAdministrator();
-        return;
-    }
-    if (!users.HasEditRight(m_services.session().rightsCode, caption))
-        refuse(caption);
+    requireTableRight(table, true);
 }
 
 void Access::requireTableRead(const QString& table)
 {
-    requireLogin();
-    if (isAdministrationTable(table) || asciiUpper(table) == QStringLiteral("CONFIG")) {
-        requireAdministrator();
-        return;
-    }
-    Users users(m_services);
-    users.loadRightsSwitch();
-    if (!users.rightsOn())
-        return;
-    const QString caption = screenOfTable(table);
-    if (caption.isEmpty()) {
-        users.requireAdministrator();
-        return;
-    }
-    if (!users.HasListRight(m_services.session().rightsCode, caption))
-        refuse(caption);
+    requireTableRight(table, false);
 }
 
 void Access::requireSettingWrite(const QString& section, const QString& key)

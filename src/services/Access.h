@@ -37,6 +37,7 @@ public:
 
 private:
     void refuse(const QString& caption) const;
+    void requireTableRight(const QString& table, bool write);
     Services& m_services;
 };
 

@@ -27,11 +27,6 @@ namespace {
 using namespace personel::payroll;
 using namespace personel::payroll::test;
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // A QtSql connection of its own, for a helper thread playing another workstation or the operator.
 class SideConnection
 {
@@ -76,11 +71,7 @@ protected:
     void SetUp() override
     {
         ServicesTest::SetUp();
-        SchemaUpgrade(services()).createAll();
-        io.expectConfirm(true, u8("Mesai Tanımları"));
-        ASSERT_EQ(seedWorkKinds(services()), 6);
-        io.expectConfirm(true, u8("Ek ve Kesinti"));
-        ASSERT_EQ(seedPayItems(services()), 6);
+        createSeededDatabase(services(), io);
         insertStandardParameters(services(), true);
         Transaction tx(db());
         for (int i = 1; i <= Employees; ++i) {
@@ -198,9 +189,9 @@ TEST_P(MonthRunFaults, TwoRunsAtOnceMakeEachPayrollOnce)
     EXPECT_FALSE(errA.contains(QStringLiteral("Query results lost")));
     expectMonthSound(true);
     // The month calculated again afterwards, without a word from the driver.
-    auto again = startCli(cliArgs({QStringLiteral("payroll"), QStringLiteral("recalculate-all"),
-                                   QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--period"),
-                                   QStringLiteral("2024-03")}));
+    auto again = startCli(
+        cliArgs({QStringLiteral("payroll"), QStringLiteral("recalculate-all"), QStringLiteral("--company"),
+                 QStringLiteral("1"), QStringLiteral("--period"), QStringLiteral("2024-03")}));
     QString errAgain;
     const QJsonObject r = finish(*again, &codeA, &errAgain);
     EXPECT_EQ(codeA, 0) << errAgain.toStdString();

@@ -35,11 +35,7 @@ protected:
     void SetUp() override
     {
         ServicesTest::SetUp();
-        SchemaUpgrade(services()).createAll();
-        io.expectConfirm(true, u8("Mesai Tanımları"));
-        ASSERT_EQ(seedWorkKinds(services()), 6);
-        io.expectConfirm(true, u8("Ek ve Kesinti"));
-        ASSERT_EQ(seedPayItems(services()), 6);
+        createSeededDatabase(services(), io);
     }
 
     void insert(const QString& table, const QVariantHash& values) { insertRow(services(), table, values); }

@@ -1,4 +1,7 @@
 #include "PayrollFixtures.h"
+#include "core/ScriptedUserIo.h"
+#include "payroll/PayrollCatalogue.h"
+#include "services/SchemaUpgrade.h"
 #include "services/Services.h"
 
 namespace personel::payroll::test {
@@ -122,6 +125,15 @@ PayrollInput standardInput()
     in.workRows = {WorkRow{1, Normal, 26, 0, 26}, WorkRow{2, Hafta, 4, 0, 4}};
     in.activeYear = 2024;
     return in;
+}
+
+void createSeededDatabase(Services& services, ScriptedUserIo& io)
+{
+    SchemaUpgrade(services).createAll();
+    io.expectConfirm(true, QString::fromUtf8("Mesai Tanımları"));
+    ASSERT_EQ(seedWorkKinds(services), 6);
+    io.expectConfirm(true, QString::fromUtf8("Ek ve Kesinti"));
+    ASSERT_EQ(seedPayItems(services), 6);
 }
 
 void insertRow(Services& services, const QString& table, const QVariantHash& values)

@@ -8,7 +8,8 @@
 
 namespace personel {
 class Services;
-}
+class ScriptedUserIo;
+} // namespace personel
 
 namespace personel::payroll::test {
 
@@ -50,6 +51,9 @@ QHash<int, WorkKind> standardWorkKinds();
 QList<PayItem> standardPayItems();
 QList<ParamWork> standardParamWork();
 
+// A complete empty database with the standard work kinds and pay items, the seeding's two questions
+// answered through `io`.
+void createSeededDatabase(Services& services, ScriptedUserIo& io);
 // Set-up through the program's services: one row of bound values.
 void insertRow(Services& services, const QString& table, const QVariantHash& values);
 // The standard parameter row for company 1, type NORMAL, months 1..12, with its work kinds (26 normal

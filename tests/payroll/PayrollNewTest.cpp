@@ -61,11 +61,7 @@ protected:
     void SetUp() override
     {
         ServicesTest::SetUp();
-        SchemaUpgrade(services()).createAll();
-        io.expectConfirm(true, u8("Mesai Tanımları"));
-        ASSERT_EQ(seedWorkKinds(services()), 6);
-        io.expectConfirm(true, u8("Ek ve Kesinti"));
-        ASSERT_EQ(seedPayItems(services()), 6);
+        createSeededDatabase(services(), io);
         insertStandardParameters(services(), true);
     }
 
