@@ -1,5 +1,5 @@
 #include "DatabaseDialog.h"
-#include "DialogSupport.h"
+#include "stdforms/DialogSupport.h"
 #include "core/Errors.h"
 #include "services/DatabaseSwitch.h"
 #include "services/Environment.h"

@@ -1,6 +1,6 @@
 #include "LoginDialog.h"
-#include "DialogSupport.h"
-#include "GuiUserIo.h"
+#include "stdforms/DialogSupport.h"
+#include "stdforms/GuiUserIo.h"
 #include "core/Errors.h"
 #include "core/TurkishText.h"
 #include "services/SchemaUpgrade.h"

@@ -1,9 +1,9 @@
 #include "MainWindow.h"
-#include "AppContext.h"
-#include "GuiUserIo.h"
 #include "core/Errors.h"
 #include "payroll/PayrollRepair.h"
 #include "statutory/CodeLists.h"
+#include "stdforms/AppContext.h"
+#include "stdforms/GuiUserIo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,6 +34,7 @@ QString u8(const char* s)
 
 MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), m_app(app)
 {
+    m_app.opener = this;
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(u8("Tarvona İnsan Kaynakları Yönetimi"));
     setStyleSheet(QStringLiteral("QMainWindow { background: white; }"));
@@ -832,13 +833,24 @@ void MainWindow::showInWindowBar(QWidget* screen)
     m_area->setActiveSubWindow(sub);
 }
 
+MainWindow::~MainWindow()
+{
+    if (m_app.opener == this)
+        m_app.opener = nullptr;
+}
+
 int MainWindow::OpenFormModal(const QString& className, int page)
+{
+    return openModal(className, page, {});
+}
+
+int MainWindow::openModal(const QString& className, int page, const ScreenRequest& request)
 {
     if (className == QStringLiteral("TFUser") && m_app.services().session().level < 5) {
         m_app.services().ShowInfo(u8("Yetki Seviyeniz 4 ten büyük olmalıdır"));
         return 0;
     }
-    QWidget* w = m_app.screens.create(className, m_app, nullptr);
+    QWidget* w = m_app.screens.create(className, m_app, nullptr, request);
     if (!w)
         return 0;
     auto* screen = dynamic_cast<OpenableScreen*>(w);
@@ -883,9 +895,9 @@ int MainWindow::OpenTableForm(const QString& tableOrSelect, const QString& filte
     } else {
         table = table.section(u' ', 0, 0);
     }
-    m_pendingTable = {tableOrSelect, filter,
-                      caption.isEmpty() ? table + QStringLiteral(" Listesi") : caption};
-    return OpenFormModal(QStringLiteral("TFStdDev"));
+    return openModal(
+        QStringLiteral("TFStdDev"), 0,
+        {tableOrSelect, filter, caption.isEmpty() ? table + QStringLiteral(" Listesi") : caption});
 }
 
 int MainWindow::OpenCodeTable(const QString& tableOrSelect, const QString& filter)
@@ -893,8 +905,7 @@ int MainWindow::OpenCodeTable(const QString& tableOrSelect, const QString& filte
     if (!m_app.screens.contains(QStringLiteral("TFStdTnm")))
         return 0;
     // The browser captions itself table + " Listesi", also when it is given a statement.
-    m_pendingTable = {tableOrSelect, filter, QString()};
-    return OpenFormModal(QStringLiteral("TFStdTnm"));
+    return openModal(QStringLiteral("TFStdTnm"), 0, {tableOrSelect, filter, QString()});
 }
 
 int MainWindow::OpenDataModuleTable(const QString& name)

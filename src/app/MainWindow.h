@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/ProgramSwitches.h"
+#include "stdforms/ScreenRegistry.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -22,11 +23,12 @@ class AppContext;
 
 // The main window: menus, tool bar, active company and period, status line and the window bar of
 // the screens opened beside it.
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public ScreenOpener
 {
     Q_OBJECT
 public:
     explicit MainWindow(AppContext& app, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // After a successful login: active period, switches, menus.
     void afterLogin();
@@ -34,11 +36,15 @@ public:
     void RefreshStatusLine();
 
     // Screen openers. mode: 0 plain, -1 start with a new record, 1 open the record the filter finds.
-    int OpenForm(const QString& className, int mode = 0, bool modal = true, const QString& filter = {});
-    int OpenFormModal(const QString& className, int page = 0);
-    int OpenTableForm(const QString& tableOrSelect, const QString& filter = {}, const QString& caption = {});
-    int OpenCodeTable(const QString& tableOrSelect, const QString& filter = {});
+    int OpenForm(const QString& className, int mode = 0, bool modal = true,
+                 const QString& filter = {}) override;
+    int OpenFormModal(const QString& className, int page = 0) override;
+    int OpenTableForm(const QString& tableOrSelect, const QString& filter = {},
+                      const QString& caption = {}) override;
+    int OpenCodeTable(const QString& tableOrSelect, const QString& filter = {}) override;
     int OpenDataModuleTable(const QString& name);
+    // OpenFormModal with what a generic screen is to show.
+    int openModal(const QString& className, int page, const ScreenRequest& request);
     bool windowMode() const;
 
     // Commands reachable from menus and tests.
@@ -57,15 +63,6 @@ public:
     QComboBox* yearBox() const { return m_year; }
     QComboBox* companyBox() const { return m_company; }
     const ProgramSwitches& switches() const { return m_switches; }
-
-    // What OpenTableForm / OpenCodeTable hand to the generic table screens they open.
-    struct TableRequest
-    {
-        QString tableOrSelect;
-        QString filter;
-        QString caption;
-    };
-    const TableRequest& pendingTable() const { return m_pendingTable; }
 
     // Login screen, password change and database dialog: set by the program's start-up.
     std::function<bool()> loginHandler;
@@ -99,7 +96,6 @@ private:
     QToolBar* m_toolBar = nullptr;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
-    TableRequest m_pendingTable;
 };
 
 } // namespace personel

@@ -1,5 +1,5 @@
 #include "PasswordChangeDialog.h"
-#include "DialogSupport.h"
+#include "stdforms/DialogSupport.h"
 #include "core/Errors.h"
 #include "services/Services.h"
 #include "services/Users.h"

@@ -1,6 +1,6 @@
-#include "app/AppContext.h"
+#include "stdforms/AppContext.h"
 #include "app/DatabaseDialog.h"
-#include "app/GuiUserIo.h"
+#include "stdforms/GuiUserIo.h"
 #include "app/LoginDialog.h"
 #include "app/MainWindow.h"
 #include "app/PasswordChangeDialog.h"

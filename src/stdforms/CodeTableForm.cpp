@@ -3,13 +3,13 @@
 #include "DDSetModel.h"
 #include "LogForm.h"
 #include "StdFormLogic.h"
-#include "app/AppContext.h"
-#include "app/DialogSupport.h"
 #include "core/Errors.h"
 #include "core/TurkishText.h"
 #include "services/DDSet.h"
 #include "services/Dialect.h"
 #include "services/Services.h"
+#include "stdforms/AppContext.h"
+#include "stdforms/DialogSupport.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 
 #include "CodeTableDefinition.h"
 #include "FieldBinder.h"
-#include "app/ScreenRegistry.h"
 #include "services/CodeTableSearch.h"
 #include "services/Users.h"
+#include "stdforms/ScreenRegistry.h"
 
 #include <QHash>
 #include <QPointer>

@@ -3,10 +3,9 @@
 #include "CodeTableForm.h"
 #include "KonfigForm.h"
 #include "TableForm.h"
-#include "app/AppContext.h"
-#include "app/MainWindow.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
+#include "stdforms/AppContext.h"
 
 #include <QApplication>
 
@@ -14,18 +13,8 @@ namespace personel {
 
 namespace {
 
-// What OpenCodeTable asked for, read from the program's main window.
-MainWindow::TableRequest pendingCodeTable()
+QWidget* genericBrowser(AppContext& app, const ScreenRequest& request, QWidget* parent)
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<MainWindow*>(w))
-            return main->pendingTable();
-    return {};
-}
-
-QWidget* genericBrowser(AppContext& app, QWidget* parent)
-{
-    const MainWindow::TableRequest request = pendingCodeTable();
     auto* form = new CodeTableForm(app, CodeTableForm::Variant::Ado, parent);
     // One generic screen for every table: its definition file is named after the caption.
     form->setPreparedName(QStringLiteral("FGeneric"));

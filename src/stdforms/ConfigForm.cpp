@@ -1,8 +1,8 @@
 #include "ConfigForm.h"
 
-#include "app/AppContext.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
+#include "stdforms/AppContext.h"
 
 #include <QLabel>
 #include <QLayout>

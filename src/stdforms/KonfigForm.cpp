@@ -1,8 +1,8 @@
 #include "KonfigForm.h"
 
-#include "app/AppContext.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
+#include "stdforms/AppContext.h"
 
 namespace personel {
 

@@ -3,12 +3,12 @@
 #include "DDSetModel.h"
 #include "GridExport.h"
 #include "LogForm.h"
-#include "app/AppContext.h"
-#include "app/DialogSupport.h"
 #include "core/Errors.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
 #include "services/UserAdmin.h"
+#include "stdforms/AppContext.h"
+#include "stdforms/DialogSupport.h"
 
 #include <QAction>
 #include <QCloseEvent>

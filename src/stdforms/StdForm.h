@@ -3,8 +3,8 @@
 #include "FieldBinder.h"
 #include "GridFilter.h"
 #include "StdFormLogic.h"
-#include "app/ScreenRegistry.h"
 #include "services/Users.h"
+#include "stdforms/ScreenRegistry.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 #include "ServicesFixture.h"
-#include "app/AppContext.h"
-#include "app/GuiUserIo.h"
+#include "stdforms/AppContext.h"
+#include "stdforms/GuiUserIo.h"
 #include "services/SchemaUpgrade.h"
 
 #include <QAction>

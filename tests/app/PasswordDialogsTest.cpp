@@ -1,7 +1,7 @@
 #include "DialogTestSupport.h"
-#include "app/GuiUserIo.h"
+#include "stdforms/GuiUserIo.h"
 #include "app/PasswordChangeDialog.h"
-#include "app/PasswordPromptDialog.h"
+#include "stdforms/PasswordPromptDialog.h"
 #include "core/Errors.h"
 #include "schema/AllTables.h"
 

@@ -1,6 +1,6 @@
 #include "ServicesFixture.h"
-#include "app/AppContext.h"
-#include "app/GuiUserIo.h"
+#include "stdforms/AppContext.h"
+#include "stdforms/GuiUserIo.h"
 #include "app/MainWindow.h"
 #include "core/CodePage.h"
 #include "services/DDSet.h"

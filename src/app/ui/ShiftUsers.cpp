@@ -1,7 +1,7 @@
 #include "ShiftUsers.h"
 
 #include "UserScreens.h"
-#include "app/AppContext.h"
+#include "stdforms/AppContext.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
 

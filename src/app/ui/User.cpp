@@ -1,6 +1,6 @@
 #include "User.h"
 
-#include "app/AppContext.h"
+#include "stdforms/AppContext.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
 

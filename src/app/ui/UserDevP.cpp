@@ -1,7 +1,7 @@
 #include "UserDevP.h"
 
 #include "UserScreens.h"
-#include "app/AppContext.h"
+#include "stdforms/AppContext.h"
 #include "core/Errors.h"
 #include "services/DDSet.h"
 #include "services/Services.h"

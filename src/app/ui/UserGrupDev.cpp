@@ -2,7 +2,7 @@
 
 #include "RightsGrid.h"
 #include "UserScreens.h"
-#include "app/AppContext.h"
+#include "stdforms/AppContext.h"
 #include "core/Errors.h"
 #include "services/DDSet.h"
 #include "services/Services.h"

@@ -7,7 +7,7 @@
 #include "UserGrupDev.h"
 #include "YetkiT.h"
 #include "YetkiTDev.h"
-#include "app/AppContext.h"
+#include "stdforms/AppContext.h"
 #include "core/Errors.h"
 #include "core/TurkishText.h"
 #include "services/DDSet.h"

@@ -1,4 +1,4 @@
-#include "DialogSupport.h"
+#include "stdforms/DialogSupport.h"
 #include "core/TurkishText.h"
 
 #include <QDialog>

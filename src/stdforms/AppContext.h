@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ScreenRegistry.h"
 #include "services/ActivePeriod.h"
 #include "services/Environment.h"
 #include "services/Users.h"
+#include "stdforms/ScreenRegistry.h"
 
 namespace personel {
 
@@ -25,6 +25,8 @@ public:
     Users users;
     ActivePeriod period;
     ScreenRegistry screens;
+    // The window that opens screens (the main window); none in a test that opens screens directly.
+    ScreenOpener* opener = nullptr;
 };
 
 } // namespace personel

@@ -1,5 +1,5 @@
-#include "GuiUserIo.h"
-#include "PasswordPromptDialog.h"
+#include "stdforms/GuiUserIo.h"
+#include "stdforms/PasswordPromptDialog.h"
 
 #include <QApplication>
 #include <QInputDialog>

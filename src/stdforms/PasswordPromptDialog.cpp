@@ -1,4 +1,4 @@
-#include "PasswordPromptDialog.h"
+#include "stdforms/PasswordPromptDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
