@@ -1,0 +1,94 @@
+#include "personnel/CompanyAccess.h"
+#include "ServicesFixture.h"
+#include "core/Errors.h"
+#include "services/SchemaUpgrade.h"
+#include "services/Services.h"
+
+#include <QSqlQuery>
+
+namespace personel::test {
+namespace {
+
+using personel::personnel::CompanyAccess;
+
+TEST(CompanyAccess, TheUsersCompanyTextIsReadAsWholeIds)
+{
+    struct Case
+    {
+        const char* text;
+        bool all;
+        QList<int> ids;
+        const char* condition;
+    } cases[] = {
+        {"", true, {}, ""},
+        {"   ", true, {}, ""},
+        {",3,8,", false, {3, 8}, "FIRMAID IN (3, 8)"},
+        // pasted into "IN(0" + text + "0)" this read as companies 3 and 80
+        {"3,8", false, {3, 8}, "FIRMAID IN (3, 8)"},
+        {",13,", false, {13}, "FIRMAID IN (13)"},
+        {" 2 ; 5 ,2", false, {2, 5}, "FIRMAID IN (2, 5)"},
+        {",x,", false, {}, "1 = 0"},
+        {",0,", false, {}, "1 = 0"},
+        {"1) OR (1=1", false, {1}, "FIRMAID IN (1)"},
+        {",99999999999,4,", false, {4}, "FIRMAID IN (4)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CompanyAccess a = CompanyAccess::parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(a.all(), c.all);
+        EXPECT_EQ(a.ids(), c.ids);
+        EXPECT_EQ(a.condition(), QString::fromUtf8(c.condition));
+    }
+    const CompanyAccess a = CompanyAccess::parse(QStringLiteral(",3,"));
+    EXPECT_TRUE(a.allows(3));
+    EXPECT_FALSE(a.allows(13));
+    EXPECT_FALSE(a.allows(30));
+    EXPECT_TRUE(CompanyAccess::parse(QString()).allows(13));
+}
+
+class CompanyAccessDb : public ServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        ServicesTest::SetUp();
+        SchemaUpgrade(services()).createAll();
+        for (int id : {2, 3, 13, 30, 80})
+            services().RunSql2(QStringLiteral("INSERT INTO PFIRMA (FIRMAID, KISAADI) VALUES (?, ?)"),
+                               {id, QStringLiteral("F%1").arg(id)});
+    }
+
+    QList<int> visibleTo(const QString& firma)
+    {
+        services().RunSql2(QStringLiteral("DELETE FROM %1").arg(db().dialect().name(QStringLiteral("USER"))));
+        services().RunSql2(QStringLiteral("INSERT INTO %1 (KODU, FIRMA) VALUES ('AYSE', ?)")
+                               .arg(db().dialect().name(QStringLiteral("USER"))),
+                           {firma});
+        const QString where = CompanyAccess::ofUser(services(), QStringLiteral("ayse")).condition();
+        QSqlQuery q(database().connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT FIRMAID FROM PFIRMA") +
+                           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+                           QStringLiteral(" ORDER BY FIRMAID")));
+        QList<int> ids;
+        while (q.next())
+            ids << q.value(0).toInt();
+        return ids;
+    }
+};
+
+TEST_P(CompanyAccessDb, TheConditionShowsExactlyTheUsersCompanies)
+{
+    EXPECT_EQ(visibleTo(QString()), (QList<int>{2, 3, 13, 30, 80}));
+    EXPECT_EQ(visibleTo(QStringLiteral(",3,8,")), (QList<int>{3}));
+    EXPECT_EQ(visibleTo(QStringLiteral("3,8")), (QList<int>{3}));
+    EXPECT_EQ(visibleTo(QStringLiteral(",13,")), (QList<int>{13}));
+    EXPECT_EQ(visibleTo(QStringLiteral(",yok,")), QList<int>{});
+    // Nobody by that code: nothing to see.
+    EXPECT_TRUE(CompanyAccess::ofUser(services(), QStringLiteral("NOBODY")).ids().isEmpty());
+    EXPECT_FALSE(CompanyAccess::ofUser(services(), QStringLiteral("NOBODY")).all());
+}
+
+PERSONEL_DB_TEST_SUITE(CompanyAccessDb);
+
+} // namespace
+} // namespace personel::test
