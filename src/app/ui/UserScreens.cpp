@@ -7,12 +7,12 @@
 #include "UserGrupDev.h"
 #include "YetkiT.h"
 #include "YetkiTDev.h"
-#include "stdforms/AppContext.h"
 #include "core/Errors.h"
 #include "core/TurkishText.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
 #include "services/UserAdmin.h"
+#include "stdforms/AppContext.h"
 
 #include <QAction>
 #include <QDialog>
@@ -31,34 +31,6 @@ template <class Screen> ScreenRegistry::Factory factory()
 }
 
 } // namespace
-
-QToolBar* addCommandBar(StdForm& form)
-{
-    auto* bar = new QToolBar(&form);
-    bar->setObjectName(QStringLiteral("CommandBar"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    static_cast<QVBoxLayout*>(form.layout())->insertWidget(1, bar);
-    return bar;
-}
-
-QAction* addCommand(QToolBar* bar, const QString& name, const QString& caption, std::function<void()> run)
-{
-    QAction* a = bar->addAction(caption);
-    a->setObjectName(name);
-    QObject::connect(a, &QAction::triggered, bar, std::move(run));
-    return a;
-}
-
-void showListColumns(StdForm& form, int count)
-{
-    QObject::connect(form.grid()->model(), &QAbstractItemModel::modelReset, &form, [&form, count] {
-        for (int c = count; c < form.grid()->model()->columnCount(); ++c) {
-            form.grid()->setColumnHidden(c, true);
-            if (c < form.filterRow()->columnCount())
-                form.filterRow()->setColumnHidden(c, true);
-        }
-    });
-}
 
 void requireCode(TDDSet& ds, Services& services, const QString& emptyMessage)
 {
@@ -109,39 +81,6 @@ void registerUserScreens(ScreenRegistry& registry)
     registry.add(QStringLiteral("TFShiftUsers"), u8("Shift Kullanıcıları"), factory<TFShiftUsers>());
     registry.add(QStringLiteral("TFYetkiTDev"), u8("Yetki Tanımlama"), factory<TFYetkiTDev>());
     registry.add(QStringLiteral("TFYetkiT"), u8("Yetki Tanımlama"), factory<TFYetkiT>());
-}
-
-int openScreenModal(AppContext& app, QWidget* parent, const QString& className, int mode,
-                    const QString& filter)
-{
-    QWidget* w = app.screens.create(className, app, nullptr);
-    if (!w)
-        return 0;
-    Services& s = app.services();
-    if (app.users.rightsOn() && !app.users.HasListRight(s.session().rightsCode, w->windowTitle())) {
-        s.ShowInfo(s.session().rightsCode + QString::fromUtf8(" Kodlu Grup veya Kullanıcının ") +
-                   w->windowTitle() + QString::fromUtf8(" Formunu Açma Yetkisi Yok"));
-        delete w;
-        return 0;
-    }
-    QDialog dialog(parent);
-    dialog.setWindowTitle(w->windowTitle());
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(w);
-    if (auto* screen = dynamic_cast<OpenableScreen*>(w)) {
-        screen->setStartPage(mode == 1 ? 1 : 0);
-        if (!filter.isEmpty())
-            screen->setMainFilter(filter);
-        if (mode == 1) {
-            screen->reopenMain();
-            if (screen->mainIsEmpty())
-                screen->startNewRecord();
-            else
-                screen->editCurrent();
-        }
-    }
-    return dialog.exec();
 }
 
 } // namespace personel
