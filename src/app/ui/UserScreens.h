@@ -3,19 +3,11 @@
 #include "stdforms/ScreenHelpers.h"
 
 #include <QObject>
-#include <QString>
-#include <functional>
 #include <memory>
-
-class QAction;
-class QToolBar;
-class QWidget;
 
 namespace personel {
 
-class AppContext;
 class ScreenRegistry;
-class StdForm;
 class Services;
 class TDDSet;
 class Transaction;
