@@ -4,6 +4,7 @@
 #include "leave/LeaveTables.h"
 #include "messaging/MessagingTables.h"
 #include "payroll/PayrollTables.h"
+#include "personnel/PersonnelRules.h"
 #include "personnel/PersonnelTables.h"
 #include "services/SchemaCatalogue.h"
 #include "statutory/StatutoryTables.h"
@@ -22,6 +23,8 @@ void registerAllTables()
         registerCurrencyTables(c);
         registerStatutoryTables(c);
         registerMessagingTables(c);
+        // Rules of the tables that hold at every entry point.
+        registerPersonnelDeleteGuards();
         return true;
     }();
     (void)done;

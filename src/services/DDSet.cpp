@@ -1,5 +1,6 @@
 #include "DDSet.h"
 #include "Database.h"
+#include "DeleteGuards.h"
 #include "SchemaCatalogue.h"
 #include "SchemaUpgrade.h"
 #include "SecretBox.h"
@@ -1100,11 +1101,16 @@ bool TDDSet::remove()
     try {
         Database& d = connection();
         Transaction t(d);
+        // Checked in the delete's transaction: what other rows still use stays.
+        DeleteGuards::check(m_services, TableNameFind(), *this);
         deleteRow(row);
         if (!m_services.session().auditUser.isEmpty())
             writeAudit(AuditKind::Delete, row.values, row.original);
         if (!t.commit())
             throw AppError(d.lastErrorText());
+    } catch (const DeleteRefused& e) {
+        fail(e.message(), false);
+        return false;
     } catch (const AppError& e) {
         fail(e.message(), true);
         return false;

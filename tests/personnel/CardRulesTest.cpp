@@ -1,4 +1,5 @@
 #include "personnel/CompanyAccess.h"
+#include "CliRunner.h"
 #include "ServicesFixture.h"
 #include "core/Errors.h"
 #include "services/SchemaUpgrade.h"
@@ -89,6 +90,71 @@ TEST_P(CompanyAccessDb, TheConditionShowsExactlyTheUsersCompanies)
 }
 
 PERSONEL_DB_TEST_SUITE(CompanyAccessDb);
+
+} // namespace
+} // namespace personel::test
+
+namespace personel::test {
+namespace {
+
+class CardDeleteGuards : public ServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        ServicesTest::SetUp();
+        SchemaUpgrade(services()).createAll();
+        for (const char* sql :
+             {"INSERT INTO PFIRMA (FIRMAID, KISAADI) VALUES (1, 'KULLANILAN')",
+              "INSERT INTO PFIRMA (FIRMAID, KISAADI) VALUES (2, 'BOS')",
+              "INSERT INTO PUNVAN (UNVANID, UNVANADI) VALUES (5, 'MUHASEBECI')",
+              "INSERT INTO PUNVAN (UNVANID, UNVANADI) VALUES (6, 'BOS')",
+              "INSERT INTO PDEPARTMAN (DEPKODU, DEPADI) VALUES ('MUH', 'MUHASEBE')",
+              "INSERT INTO PDEPARTMAN (DEPKODU, DEPADI) VALUES ('BOS', 'BOS')",
+              "INSERT INTO PSICIL (SICILID, SICILNO, FIRMA, UNVANID, DEPT) VALUES (1, '0001', 1, 5, 'MUH')",
+              "INSERT INTO PSICIL (SICILID, SICILNO, FIRMA, UNVANID, DEPT) VALUES (2, '0002', 1, 5, 'MUH')"})
+            services().RunSql2(QString::fromUtf8(sql));
+    }
+
+    int rows(const QString& table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+};
+
+TEST_P(CardDeleteGuards, CardsThatPersonnelUseAreNotDeletedFromAnyEntryPoint)
+{
+    struct Case
+    {
+        const char* table;
+        const char* usedKey;
+        const char* freeKey;
+        const char* message;
+    } cases[] = {
+        {"PFIRMA", "1", "2", "Bu Firmaya Bağlı Siciller Var Silemezsiniz !"},
+        {"PUNVAN", "5", "6", "Bu Kodda Tanımlı Siciller Var ; Silinemez ! Adet : 2"},
+        {"PDEPARTMAN", "MUH", "BOS", "Bu Kodda Tanımlı Siciller Var ; Silinemez ! Adet : 2"},
+    };
+    for (const Case& c : cases) {
+        const QString table = QString::fromLatin1(c.table);
+        SCOPED_TRACE(c.table);
+        // The command line, through the record dataset.
+        const QStringList common{QStringLiteral("--data-dir"),
+                                 m_db->tempPath() + QStringLiteral("/data"),
+                                 QStringLiteral("--db"),
+                                 m_db->url(),
+                                 QStringLiteral("record"),
+                                 QStringLiteral("delete"),
+                                 table};
+        CliResult r = runPersonelCli(common + QStringList{QString::fromLatin1(c.usedKey)});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_EQ(rows(table), 2);
+        r = runPersonelCli(common + QStringList{QString::fromLatin1(c.freeKey)});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(rows(table), 1);
+    }
+    EXPECT_EQ(rows(QStringLiteral("PSICIL")), 2);
+}
+
+PERSONEL_DB_TEST_SUITE(CardDeleteGuards);
 
 } // namespace
 } // namespace personel::test
