@@ -1,5 +1,6 @@
 #include "personnel/PersonnelRules.h"
 
+#include "core/Errors.h"
 #include "services/DDSet.h"
 #include "services/DeleteGuards.h"
 #include "services/Services.h"
@@ -45,6 +46,27 @@ void registerPersonnelDeleteGuards()
         return true;
     }();
     (void)done;
+}
+
+void checkCompanyRequiredFields(const TDDSet& company)
+{
+    static const char* const required[][2] = {
+        {"KISAADI", "Firma KISAADI Bilgisi Girilmelidir."},
+        {"UNVAN", "Firma UNVAN Bilgisi Girilmelidir."},
+        {"ADRES1", "Firma ADRES Bilgisi Girilmelidir."},
+        {"IL", "Firma İL Bilgisi Girilmelidir."},
+        {"SSKSICILNO", "Firma SSKSICILNO Bilgisi Girilmelidir."},
+    };
+    for (const auto& [column, message] : required) {
+        const QVariant v = company.fieldValue(QString::fromLatin1(column));
+        if (v.isNull() || v.toString().trimmed().isEmpty())
+            throw AppError(u8(message));
+    }
+}
+
+QString departmentPickFilter(int activeCompany)
+{
+    return QStringLiteral("FIRMAID = %1 OR COALESCE(FIRMAID, 0) = 0").arg(activeCompany);
 }
 
 } // namespace personel

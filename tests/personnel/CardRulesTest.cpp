@@ -1,7 +1,9 @@
-#include "personnel/CompanyAccess.h"
 #include "CliRunner.h"
 #include "ServicesFixture.h"
 #include "core/Errors.h"
+#include "personnel/CompanyAccess.h"
+#include "personnel/PersonnelRules.h"
+#include "services/DDSet.h"
 #include "services/SchemaUpgrade.h"
 #include "services/Services.h"
 
@@ -97,7 +99,7 @@ PERSONEL_DB_TEST_SUITE(CompanyAccessDb);
 namespace personel::test {
 namespace {
 
-class CardDeleteGuards : public ServicesTest
+class CardRules : public ServicesTest
 {
 protected:
     void SetUp() override
@@ -119,7 +121,7 @@ protected:
     int rows(const QString& table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
 };
 
-TEST_P(CardDeleteGuards, CardsThatPersonnelUseAreNotDeletedFromAnyEntryPoint)
+TEST_P(CardRules, CardsThatPersonnelUseAreNotDeletedFromAnyEntryPoint)
 {
     struct Case
     {
@@ -154,7 +156,73 @@ TEST_P(CardDeleteGuards, CardsThatPersonnelUseAreNotDeletedFromAnyEntryPoint)
     EXPECT_EQ(rows(QStringLiteral("PSICIL")), 2);
 }
 
-PERSONEL_DB_TEST_SUITE(CardDeleteGuards);
+PERSONEL_DB_TEST_SUITE(CardRules);
+
+} // namespace
+} // namespace personel::test
+
+namespace personel::test {
+namespace {
+
+TEST_P(CardRules, ACompanyIsCompleteOnlyWithEveryDeclarationFieldInOrder)
+{
+    TDDSet ds(services());
+    ds.eTableName = QStringLiteral("PFIRMA");
+    ds.eFilter = QStringLiteral("FIRMAID = 2");
+    ds.open();
+    ASSERT_EQ(ds.rowCount(), 1);
+    ASSERT_TRUE(ds.edit());
+    // Each step fills the field the previous message asked for; a blank counts as missing.
+    struct Step
+    {
+        const char* column;
+        const char* value;
+        const char* expected; // message before the value is set; empty: complete
+    } steps[] = {
+        {"KISAADI", "ABC", "Firma UNVAN Bilgisi Girilmelidir."},
+        {"UNVAN", "ABC LTD", "Firma ADRES Bilgisi Girilmelidir."},
+        {"ADRES1", "   ", "Firma ADRES Bilgisi Girilmelidir."},
+        {"ADRES1", "Cadde 1", "Firma İL Bilgisi Girilmelidir."},
+        {"IL", "ANKARA", "Firma SSKSICILNO Bilgisi Girilmelidir."},
+        {"SSKSICILNO", "1234", ""},
+    };
+    ds.setFieldValue(QStringLiteral("KISAADI"), QVariant());
+    try {
+        checkCompanyRequiredFields(ds);
+        ADD_FAILURE() << "an empty short name passed";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Firma KISAADI Bilgisi Girilmelidir."));
+    }
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.column);
+        ds.setFieldValue(QString::fromLatin1(s.column), QString::fromUtf8(s.value));
+        QString message;
+        try {
+            checkCompanyRequiredFields(ds);
+        } catch (const AppError& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, QString::fromUtf8(s.expected));
+    }
+}
+
+TEST_P(CardRules, DepartmentPickListsOfferTheCompanysAndTheSharedOnes)
+{
+    services().RunSql2(QStringLiteral("UPDATE PDEPARTMAN SET FIRMAID = 1 WHERE DEPKODU = 'MUH'"));
+    services().RunSql2(
+        QStringLiteral("INSERT INTO PDEPARTMAN (DEPKODU, DEPADI, FIRMAID) VALUES ('DIS', 'DIS', 2)"));
+    const auto codes = [&](int company) {
+        QSqlQuery q(database().connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT DEPKODU FROM PDEPARTMAN WHERE ") +
+                           departmentPickFilter(company) + QStringLiteral(" ORDER BY DEPKODU")));
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString().trimmed();
+        return out;
+    };
+    EXPECT_EQ(codes(1), (QStringList{QStringLiteral("BOS"), QStringLiteral("MUH")}));
+    EXPECT_EQ(codes(2), (QStringList{QStringLiteral("BOS"), QStringLiteral("DIS")}));
+}
 
 } // namespace
 } // namespace personel::test
