@@ -1,9 +1,9 @@
 #include "DatabaseDialog.h"
-#include "stdforms/DialogSupport.h"
 #include "core/Errors.h"
 #include "services/DatabaseSwitch.h"
 #include "services/Environment.h"
 #include "services/Users.h"
+#include "stdforms/DialogSupport.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>

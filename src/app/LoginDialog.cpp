@@ -1,10 +1,10 @@
 #include "LoginDialog.h"
-#include "stdforms/DialogSupport.h"
-#include "stdforms/GuiUserIo.h"
 #include "core/Errors.h"
 #include "core/TurkishText.h"
 #include "services/SchemaUpgrade.h"
 #include "services/Services.h"
+#include "stdforms/DialogSupport.h"
+#include "stdforms/GuiUserIo.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,8 +1,8 @@
 #include "PasswordChangeDialog.h"
-#include "stdforms/DialogSupport.h"
 #include "core/Errors.h"
 #include "services/Services.h"
 #include "services/Users.h"
+#include "stdforms/DialogSupport.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

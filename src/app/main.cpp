@@ -1,6 +1,4 @@
-#include "stdforms/AppContext.h"
 #include "app/DatabaseDialog.h"
-#include "stdforms/GuiUserIo.h"
 #include "app/LoginDialog.h"
 #include "app/MainWindow.h"
 #include "app/PasswordChangeDialog.h"
@@ -10,6 +8,8 @@
 #include "currency/Rates.h"
 #include "schema/AllTables.h"
 #include "services/Environment.h"
+#include "stdforms/AppContext.h"
+#include "stdforms/GuiUserIo.h"
 #include "stdforms/StandardScreens.h"
 
 #include <QApplication>

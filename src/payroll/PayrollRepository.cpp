@@ -396,8 +396,7 @@ void PayrollRepository::store(const PayrollInput& input, const PayrollOutput& ou
     Transaction tx(m_services.db());
     writeRows(input, output);
     if (!tx.commit())
-        throw AppError(u8("Bordro kaydedilemedi: ") +
-                       m_services.db().lastErrorText());
+        throw AppError(u8("Bordro kaydedilemedi: ") + m_services.db().lastErrorText());
 }
 
 PayrollOutput PayrollRepository::calculate(int bordroId, const CalculateOptions& options)

@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
 #include "ServicesFixture.h"
+#include "services/SchemaUpgrade.h"
 #include "stdforms/AppContext.h"
 #include "stdforms/GuiUserIo.h"
-#include "services/SchemaUpgrade.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "DialogTestSupport.h"
-#include "stdforms/GuiUserIo.h"
 #include "app/PasswordChangeDialog.h"
-#include "stdforms/PasswordPromptDialog.h"
 #include "core/Errors.h"
 #include "schema/AllTables.h"
+#include "stdforms/GuiUserIo.h"
+#include "stdforms/PasswordPromptDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

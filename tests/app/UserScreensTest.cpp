@@ -1,7 +1,5 @@
 #include "app/ui/UserScreens.h"
 #include "DialogTestSupport.h"
-#include "stdforms/AppContext.h"
-#include "stdforms/GuiUserIo.h"
 #include "app/MainWindow.h"
 #include "app/ui/RightsGrid.h"
 #include "app/ui/ShiftUsers.h"
@@ -14,7 +12,9 @@
 #include "services/DDSet.h"
 #include "services/SchemaUpgrade.h"
 #include "services/UserAdmin.h"
+#include "stdforms/AppContext.h"
 #include "stdforms/ConfigForm.h"
+#include "stdforms/GuiUserIo.h"
 #include "stdforms/StandardScreens.h"
 
 #include <QAction>

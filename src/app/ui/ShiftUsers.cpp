@@ -1,9 +1,9 @@
 #include "ShiftUsers.h"
 
 #include "UserScreens.h"
-#include "stdforms/AppContext.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
+#include "stdforms/AppContext.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

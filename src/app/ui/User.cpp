@@ -1,8 +1,8 @@
 #include "User.h"
 
-#include "stdforms/AppContext.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
+#include "stdforms/AppContext.h"
 
 #include <QDialog>
 

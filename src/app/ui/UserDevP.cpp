@@ -1,11 +1,11 @@
 #include "UserDevP.h"
 
 #include "UserScreens.h"
-#include "stdforms/AppContext.h"
 #include "core/Errors.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
 #include "services/UserAdmin.h"
+#include "stdforms/AppContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 
 #include "RightsGrid.h"
 #include "UserScreens.h"
-#include "stdforms/AppContext.h"
 #include "core/Errors.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
 #include "services/UserAdmin.h"
+#include "stdforms/AppContext.h"
 #include "stdforms/DDSetModel.h"
 
 #include <QAction>
