@@ -104,7 +104,6 @@ BatchResult PayrollMonthRun::createMonth(int company, int year, int month, const
         return result;
     }
 
-    PayrollInitialiser initialiser(s, m_repo);
     s.io().progressStart(u8("Bordrolar hazırlanıyor"), result.total);
     int step = 0;
     for (const Person& person : people) {
@@ -117,63 +116,30 @@ BatchResult PayrollMonthRun::createMonth(int company, int year, int month, const
             break;
         }
         const QString who = person.sicilNo + QStringLiteral(" ") + person.name + u' ' + person.surname;
-        int bordroId = 0;
-        QString reason;
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            bordroId = 0;
-            reason.clear();
-            try {
-                // The payroll row and its initialisation stand or fall together: a failure leaves no
-                // empty row. The unique key of employee and month refuses a payroll another run made.
-                Transaction tx(s.db());
-                bordroId = s.NextCounter(QStringLiteral("PBORDRO"));
-                s.RunSql2(
-                    QStringLiteral("INSERT INTO PBORDRO (BORDROID, PFIRMAID, SICILID, ADI, SOYADI, YIL, AY) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                    {bordroId, company, person.sicilId, person.name, person.surname, year, month});
-                const PayrollOutput out = initialiser.initialise(bordroId, true);
-                if (!tx.commit())
-                    throw AppError(s.db().lastErrorText());
-                for (const QString& m : out.messages)
-                    result.warnings.append(who + QStringLiteral(": ") + m);
-                break;
-            } catch (const AppError& e) {
-                reason = e.message();
-                if (reason.trimmed().isEmpty())
-                    reason = u8("Bilinmeyen veritabanı hatası (") + s.db().lastErrorText() + u')';
-            }
-            // The transaction is over; whatever the failure, the database says what is stored now.
-            SqlResult stored = s.RunSql(
-                QStringLiteral("SELECT BORDROID FROM PBORDRO WHERE SICILID = ? AND YIL = ? AND AY = ?"),
-                {person.sicilId, year, month});
-            if (stored.ok() && !stored.eof()) {
-                if (stored.value(0).toInt() == bordroId && bordroId != 0)
-                    reason.clear(); // the commit went through before the connection was lost
-                else
-                    reason =
-                        u8("Bu Bordro Zaten Önceden Hazırlanmış ; Lütfen Listeden Yenile İle Seçiniz...");
-                break;
-            }
-            // A key refused although no payroll of the employee exists: the counter is behind.
-            if (attempt == 0 && Database::isDuplicateKey(reason)) {
-                try {
-                    if (s.RepairCounter(QStringLiteral("PBORDRO"), QStringLiteral("BORDROID")))
-                        continue;
-                } catch (const AppError& e) {
-                    reason += QStringLiteral(" / ") + e.message();
-                }
-            }
-            break;
-        }
-        if (reason.isEmpty()) {
+        const Made made = makePayroll(
+            person.sicilId, year, month,
+            QStringLiteral("INSERT INTO PBORDRO (BORDROID, PFIRMAID, SICILID, ADI, SOYADI, YIL, AY) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            [&](int bordroId) {
+                return QVariantList{bordroId,       company, person.sicilId, person.name,
+                                    person.surname, year,    month};
+            },
+            true);
+        switch (made.kind) {
+        case Made::Kind::Created:
             ++result.calculated;
-        } else if (reason.startsWith(u8("Bu Bordro Zaten"))) {
+            for (const QString& m : made.messages)
+                result.warnings.append(who + QStringLiteral(": ") + m);
+            break;
+        case Made::Kind::AlreadyThere:
             // Another run made it in between: not a failure, but the user hears of it.
             ++result.alreadyThere;
-            result.warnings.append(who + QStringLiteral(": ") + reason);
-        } else {
+            result.warnings.append(who + QStringLiteral(": ") + made.reason);
+            break;
+        case Made::Kind::Failed:
             result.failures.append({0, person.sicilId, person.name + u' ' + person.surname,
-                                    person.sicilNo + u8(" SicilNolu Kayıt Atlandı Hata : ") + reason});
+                                    person.sicilNo + u8(" SicilNolu Kayıt Atlandı Hata : ") + made.reason});
+            break;
         }
     }
     s.io().progressFinish();
@@ -212,44 +178,83 @@ NewPayroll PayrollMonthRun::createPayroll(int sicilId, int year, int month, std:
     if (s.RecordExists2(existingSql, {sicilId, year, month}))
         throw AppError(alreadyThereMessage());
 
+    const Made made = makePayroll(
+        sicilId, year, month,
+        QStringLiteral(
+            "INSERT INTO PBORDRO (BORDROID, PFIRMAID, SICILID, YIL, AY, DEPT, ADI, SOYADI, UNVANID, "
+            "GOREVI, ISEGIRIS, BORDROTIP, ISTENAYRILIS, SICILNO) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        [&](int bordroId) {
+            return QVariantList{bordroId,
+                                companyValue,
+                                sicilId,
+                                year,
+                                month,
+                                textOrNull(card.value(QStringLiteral("DEPT"))),
+                                textOrNull(card.value(QStringLiteral("ADI"))),
+                                textOrNull(card.value(QStringLiteral("SOYADI"))),
+                                intOrNull(card.value(QStringLiteral("UNVANID"))),
+                                textOrNull(card.value(QStringLiteral("GOREVI"))),
+                                dateOrNull(card.date(QStringLiteral("ISEGIRIS"))),
+                                textOrNull(card.value(QStringLiteral("BORDROTIPI"))),
+                                dateOrNull(card.date(QStringLiteral("ISTENAYRILIS"))),
+                                textOrNull(card.value(QStringLiteral("SICILNO")))};
+        },
+        false);
+    if (made.kind != Made::Kind::Created)
+        throw AppError(made.reason);
+    return {made.bordroId, made.messages};
+}
+
+PayrollMonthRun::Made PayrollMonthRun::makePayroll(int sicilId, int year, int month, const QString& insertSql,
+                                                   const std::function<QVariantList(int)>& values, bool batch)
+{
+    Services& s = m_services;
     PayrollInitialiser initialiser(s, m_repo);
-    NewPayroll made;
-    for (int attempt = 0;; ++attempt) {
-        QString reason;
+    Made made;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        made = Made();
         try {
             // The row and its initialisation stand or fall together: a failure leaves no empty row.
             Transaction tx(s.db());
             made.bordroId = s.NextCounter(QStringLiteral("PBORDRO"));
-            s.RunSql2(QStringLiteral("INSERT INTO PBORDRO (BORDROID, PFIRMAID, SICILID, YIL, AY, DEPT, ADI, "
-                                     "SOYADI, UNVANID, GOREVI, ISEGIRIS, BORDROTIP, ISTENAYRILIS, SICILNO) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {made.bordroId, companyValue, sicilId, year, month,
-                       textOrNull(card.value(QStringLiteral("DEPT"))),
-                       textOrNull(card.value(QStringLiteral("ADI"))),
-                       textOrNull(card.value(QStringLiteral("SOYADI"))),
-                       intOrNull(card.value(QStringLiteral("UNVANID"))),
-                       textOrNull(card.value(QStringLiteral("GOREVI"))),
-                       dateOrNull(card.date(QStringLiteral("ISEGIRIS"))),
-                       textOrNull(card.value(QStringLiteral("BORDROTIPI"))),
-                       dateOrNull(card.date(QStringLiteral("ISTENAYRILIS"))),
-                       textOrNull(card.value(QStringLiteral("SICILNO")))});
-            made.messages = initialiser.initialise(made.bordroId).messages;
+            s.RunSql2(insertSql, values(made.bordroId));
+            made.messages = initialiser.initialise(made.bordroId, batch).messages;
             if (!tx.commit())
                 throw AppError(s.db().lastErrorText());
+            made.kind = Made::Kind::Created;
             return made;
         } catch (const AppError& e) {
-            reason = e.message().trimmed().isEmpty() ? s.db().lastErrorText() : e.message();
-            if (!Database::isDuplicateKey(reason))
-                throw;
+            made.reason = e.message().trimmed().isEmpty()
+                              ? u8("Bilinmeyen veritabanı hatası (") + s.db().lastErrorText() + u')'
+                              : e.message();
         }
-        // Rolled back. A payroll of the employee and month made meanwhile is what the key refused;
-        // otherwise the counter is behind the stored ids and is set right once.
-        SqlResult stored = s.RunSql(existingSql, {sicilId, year, month});
-        if (stored.ok() && !stored.eof())
-            throw AppError(alreadyThereMessage());
-        if (attempt > 0 || !s.RepairCounter(QStringLiteral("PBORDRO"), QStringLiteral("BORDROID")))
-            throw AppError(reason);
+        // The transaction is over; whatever the failure, the database says what is stored now.
+        SqlResult stored =
+            s.RunSql(QStringLiteral("SELECT BORDROID FROM PBORDRO WHERE SICILID = ? AND YIL = ? AND AY = ?"),
+                     {sicilId, year, month});
+        if (stored.ok() && !stored.eof()) {
+            if (made.bordroId != 0 && stored.value(0).toInt() == made.bordroId) {
+                made.kind = Made::Kind::Created; // the commit went through before the connection was lost
+                made.reason.clear();
+            } else {
+                made.kind = Made::Kind::AlreadyThere;
+                made.reason = alreadyThereMessage();
+            }
+            return made;
+        }
+        if (attempt > 0 || !Database::isDuplicateKey(made.reason))
+            break;
+        try {
+            if (!s.RepairCounter(QStringLiteral("PBORDRO"), QStringLiteral("BORDROID")))
+                break;
+        } catch (const AppError& e) {
+            made.reason += QStringLiteral(" / ") + e.message();
+            break;
+        }
     }
+    made.kind = Made::Kind::Failed;
+    return made;
 }
 
 BatchResult PayrollMonthRun::recalculateAll(int company, int year, int month)

@@ -2,6 +2,7 @@
 
 #include "payroll/PayrollRepository.h"
 
+#include <functional>
 #include <optional>
 
 namespace personel::payroll {
@@ -35,6 +36,20 @@ public:
     NewPayroll createPayroll(int sicilId, int year, int month, std::optional<int> company = {});
 
 private:
+    struct Made
+    {
+        enum class Kind { Created, AlreadyThere, Failed } kind = Kind::Failed;
+        int bordroId = 0;
+        QString reason;
+        QStringList messages;
+    };
+    // One employee's payroll of a month: key drawn, row inserted and initialised in one transaction.
+    // A key the unique index refused because the payroll exists is "already there"; one refused while
+    // no payroll exists means the counter fell behind, which is moved on and the row tried once more;
+    // a commit whose answer was lost counts when its row is stored.
+    Made makePayroll(int sicilId, int year, int month, const QString& insertSql,
+                     const std::function<QVariantList(int bordroId)>& values, bool batch);
+
     Services& m_services;
     PayrollRepository m_repo;
 };

@@ -390,10 +390,8 @@ int TDDSet::NextId()
     const Dialect& dialect = d.dialect();
     auto run = [&](QSqlQuery& q, const QString& sql, const QVariantList& values) {
         if (!d.exec(q, sql, values)) {
-            const QSqlError e = q.lastError();
-            if (Database::isConnectionLost(e) && !d.inTransaction())
-                d.close();
-            throw failure(Database::errorText(e));
+            // A lost connection was dropped by the connection itself.
+            throw failure(Database::errorText(q.lastError()));
         }
     };
     // Never 0 and never past the column: a bad key fails the insert instead.
@@ -471,10 +469,7 @@ void TDDSet::open()
     {
         QSqlQuery q = d.newQuery();
         if (!d.exec(q, m_sql)) {
-            const QSqlError e = q.lastError();
-            if (Database::isConnectionLost(e) && !d.inTransaction())
-                d.close();
-            throw failed(Database::errorText(e));
+            throw failed(Database::errorText(q.lastError()));
         }
         record = q.record();
         while (q.next()) {

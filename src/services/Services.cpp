@@ -115,14 +115,11 @@ SqlResult Services::run(const QString& sql, const QVariantList& values, const Po
         error = openError;
         lost = true;
     }
-    // A lost connection is closed so that the next statement connects again, but not under an open
-    // transaction: that one has failed as a whole, whatever the caller's policy for this statement,
-    // and an empty result must not pass for "not found".
-    if (lost) {
-        if (d.inTransaction())
-            throw AppError(error);
-        d.close();
-    }
+    // The connection drops itself when lost (and reconnects after the transaction). An open
+    // transaction has failed as a whole, whatever the caller's policy for this statement: an empty
+    // result must not pass for "not found".
+    if (lost && d.inTransaction())
+        throw AppError(error);
 
     if (query) {
         queryFailed(error, policy.query, lost);

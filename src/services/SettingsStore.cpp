@@ -43,8 +43,6 @@ QString SettingsStore::read(const QString& section, const QString& key, const QS
     QSqlQuery q = db.newQuery();
     if (!db.exec(q, SelectSetting, {prog, section, key})) {
         // Not cached: the next read tries again instead of living with an empty value.
-        if (Database::isConnectionLost(q.lastError()))
-            db.close();
         if (reportFailure)
             m_services.io().error(Database::errorText(q.lastError()));
         return reportFailure ? QString() : defaultValue;
