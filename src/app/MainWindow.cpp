@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 #include "core/Errors.h"
 #include "payroll/PayrollRepair.h"
+#include "services/DDSet.h"
+#include "services/Services.h"
 #include "statutory/CodeLists.h"
 #include "stdforms/AppContext.h"
 #include "stdforms/GuiUserIo.h"
@@ -62,6 +64,11 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     m_sqlMonitor->setReadOnly(true);
     m_sqlMonitor->hide();
     layout->addWidget(m_sqlMonitor, 1);
+    // A company saved or deleted on its screen shows in the box at once.
+    connect(&m_app.events, &AppEvents::companiesChanged, this, [this] {
+        fillCompanies();
+        m_company->setCurrentIndex(m_company->findData(m_app.services().session().activeCompany));
+    });
     connect(&m_app.services(), &Services::sqlMonitor, this, [this](const QString& line) {
         if (m_sqlMonitor->blockCount() > 200)
             m_sqlMonitor->clear();
@@ -307,7 +314,8 @@ void MainWindow::buildMenus()
     QMenu* defs = menu(nullptr, "Tanımlar");
     addCommand(defs, u8("Firma Kartları"), screen("TFPFirma", true), has("TFPFirma"),
                QKeySequence(Qt::Key_F2));
-    addCommand(defs, u8("Departman Kartları"), table("PDEPARTMAN"), tableForms);
+    addCommand(
+        defs, u8("Departman Kartları"), [this] { openDepartments(); }, tableForms);
     addCommand(defs, u8("Ünvan ve Bütçe Değerleri"), screen("TFPUNVAN", true), has("TFPUNVAN"));
     addCommand(defs, u8("Personel Yolcu Servisleri "), screen("TFPSERVIS"), has("TFPSERVIS"));
     addCommand(
@@ -622,6 +630,7 @@ void MainWindow::ApplyActivePeriod()
             company = m_company->currentData().toInt();
     }
     m_app.period.ApplyActivePeriod(month, year, company);
+    Q_EMIT m_app.events.activePeriodChanged();
     const Session& s = m_app.services().session();
     fillCompanies();
     m_company->setCurrentIndex(m_company->findData(s.activeCompany));
@@ -678,6 +687,19 @@ bool MainWindow::openPayrolls()
         return false;
     OpenForm(cls, 0, false, QStringLiteral("PFIRMAID=") + QString::number(s.session().activeCompany));
     return true;
+}
+
+void MainWindow::openDepartments()
+{
+    // Columns added by later versions are there before the screen shows the table.
+    TDDSet departments(m_app.services());
+    departments.eTableName = QStringLiteral("PDEPARTMAN");
+    departments.eFilter = QStringLiteral("1=0");
+    AddMissingColumns(departments);
+    departments.close();
+    Q_EMIT m_app.events.tableChanged(QStringLiteral("PDEPARTMAN"));
+    OpenTableForm(QStringLiteral("PDEPARTMAN"));
+    Q_EMIT m_app.events.tableChanged(QStringLiteral("PDEPARTMAN"));
 }
 
 void MainWindow::lockPayrolls()

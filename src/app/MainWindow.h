@@ -49,6 +49,7 @@ public:
 
     // Commands reachable from menus and tests.
     bool openPayrolls();
+    void openDepartments();
     void lockPayrolls();
     void unlockPayrolls();
     void seedCodeList(const QString& table);

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/Folders.h"
 #include "currency/Rates.h"
+#include "personnel/ui/PersonnelScreens.h"
 #include "schema/AllTables.h"
 #include "services/Environment.h"
 #include "stdforms/AppContext.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv)
         // Menu commands are enabled for the screens registered before the window is built.
         registerStandardScreens(context.screens);
         registerUserScreens(context.screens);
+        registerPersonnelScreens(context.screens);
         MainWindow window(context);
         window.loginHandler = [&] {
             LoginDialog login(context.services(), context.users, &window);

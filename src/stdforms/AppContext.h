@@ -3,6 +3,7 @@
 #include "services/ActivePeriod.h"
 #include "services/Environment.h"
 #include "services/Users.h"
+#include "stdforms/AppEvents.h"
 #include "stdforms/ScreenRegistry.h"
 
 namespace personel {
@@ -25,6 +26,7 @@ public:
     Users users;
     ActivePeriod period;
     ScreenRegistry screens;
+    AppEvents events;
     // The window that opens screens (the main window); none in a test that opens screens directly.
     ScreenOpener* opener = nullptr;
 };

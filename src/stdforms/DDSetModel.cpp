@@ -1,5 +1,7 @@
 #include "DDSetModel.h"
 
+#include "LookupSource.h"
+#include "core/Money.h"
 #include "services/DDSet.h"
 
 #include <QDateTime>
@@ -34,6 +36,26 @@ QString DDSetModel::label(const QString& field) const
     return m_labels.value(field.toUpper(), field);
 }
 
+void DDSetModel::addExtraColumn(const ExtraColumn& column)
+{
+    beginResetModel();
+    m_extras.append(column);
+    endResetModel();
+}
+
+const DDSetModel::ExtraColumn* DDSetModel::extraColumn(int column) const
+{
+    const int i = column - (m_ds.isOpen() ? m_ds.fieldCount() : 0);
+    return i >= 0 && i < m_extras.size() ? &m_extras[i] : nullptr;
+}
+
+QString DDSetModel::cellText(int row, int column) const
+{
+    if (extraColumn(column))
+        return data(index(row, column), Qt::DisplayRole).toString();
+    return m_ds.shownText(row, column);
+}
+
 int DDSetModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() || !m_ds.isOpen() ? 0 : m_ds.rowCount();
@@ -41,13 +63,29 @@ int DDSetModel::rowCount(const QModelIndex& parent) const
 
 int DDSetModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_ds.isOpen() ? 0 : m_ds.fieldCount();
+    return parent.isValid() || !m_ds.isOpen() ? 0 : m_ds.fieldCount() + int(m_extras.size());
 }
 
 QVariant DDSetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
+    if (const ExtraColumn* extra = extraColumn(index.column())) {
+        QVariant v;
+        if (extra->lookup) {
+            const int key = m_ds.fieldIndex(extra->keyField);
+            v = key < 0 ? QVariant() : QVariant(extra->lookup->nameOf(m_ds.value(index.row(), key)));
+        } else if (extra->value) {
+            v = extra->value(m_ds, index.row());
+        }
+        if (role == Qt::DisplayRole)
+            return v.metaType().id() == QMetaType::Double ? QVariant(formatAmountTr(v.toDouble())) : v;
+        if (role == Qt::EditRole)
+            return v;
+        if (role == Qt::TextAlignmentRole && v.metaType().id() == QMetaType::Double)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
     // A password column is never shown, edited in place or sorted by what it holds.
     const QVariant v = m_ds.shownValue(index.row(), index.column());
     if (role == Qt::DisplayRole) {
@@ -73,6 +111,8 @@ QVariant DDSetModel::headerData(int section, Qt::Orientation orientation, int ro
         return section + 1;
     if (section < 0 || section >= columnCount())
         return {};
+    if (const ExtraColumn* extra = extraColumn(section))
+        return extra->caption;
     return label(m_ds.field(section).name);
 }
 

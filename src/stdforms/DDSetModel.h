@@ -2,9 +2,12 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QPointer>
+#include <functional>
 
 namespace personel {
 
+class LookupSource;
 class TDDSet;
 
 // The list grid's view of a record dataset: the rows of its statement, nothing more.
@@ -25,6 +28,24 @@ public:
     void setLabels(const QHash<QString, QString>& labels);
     QString label(const QString& field) const;
 
+    // Columns after the dataset's own, computed here per row and never part of the statement: a
+    // calculated value, or the name a look-up gives for a key column (read by one query per open of
+    // the look-up, not one per row).
+    struct ExtraColumn
+    {
+        QString name;
+        QString caption;
+        std::function<QVariant(const TDDSet&, int row)> value;
+        QPointer<LookupSource> lookup;
+        QString keyField;
+    };
+    void addExtraColumn(const ExtraColumn& column);
+    const QList<ExtraColumn>& extraColumns() const { return m_extras; }
+    // The extra column of a grid column, or nullptr for a column of the dataset.
+    const ExtraColumn* extraColumn(int column) const;
+    // The value a grid cell shows, as text (exports and prints use it).
+    QString cellText(int row, int column) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -33,6 +54,7 @@ public:
 private:
     TDDSet& m_ds;
     QHash<QString, QString> m_labels;
+    QList<ExtraColumn> m_extras;
     QString m_yes;
     QString m_no;
 };

@@ -1,6 +1,7 @@
 #include "FieldBinder.h"
 
 #include "GridFilter.h"
+#include "RecordEditors.h"
 #include "core/Errors.h"
 #include "services/DDSet.h"
 
@@ -13,7 +14,13 @@ namespace personel {
 
 namespace {
 const QDate kNullDate(1900, 1, 1);
+
+// A number column keeps an empty choice as 0 (numbers are never saved null): shown as no choice.
+bool emptyNumberChoice(const ChoiceBox* box, const QVariant& v)
+{
+    return !v.isNull() && v.toString() == QStringLiteral("0") && box->findText(QStringLiteral("0")) < 0;
 }
+} // namespace
 
 NullableDateEdit::NullableDateEdit(QWidget* parent) : QDateEdit(parent)
 {
@@ -89,6 +96,14 @@ void FieldBinder::load(const TDDSet& dataset)
                            : QVariant();
     if (auto* date = qobject_cast<NullableDateEdit*>(m_editor))
         date->setValue(v.toDate());
+    else if (auto* money = qobject_cast<MoneyEdit*>(m_editor))
+        money->setValue(v);
+    else if (auto* choice = qobject_cast<ChoiceBox*>(m_editor))
+        choice->setValue(v.isNull() || emptyNumberChoice(choice, v) ? QString() : TDDSet::valueText(v));
+    else if (auto* lookup = qobject_cast<LookupBox*>(m_editor))
+        lookup->setKey(v);
+    else if (auto* label = qobject_cast<LookupLabel*>(m_editor))
+        label->setKey(v);
     else if (auto* box = qobject_cast<QCheckBox*>(m_editor))
         box->setChecked(v.toInt() == 1);
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(m_editor))
@@ -106,6 +121,31 @@ QVariant FieldBinder::editorValue(const TDDSet& dataset) const
     }
     if (auto* box = qobject_cast<QCheckBox*>(m_editor))
         return box->isChecked() ? 1 : 0;
+    const QString named = m_label.isEmpty() ? m_field : m_label;
+    if (auto* money = qobject_cast<MoneyEdit*>(m_editor)) {
+        QVariant amount;
+        if (!money->value(amount))
+            throw AppError(QString::fromUtf8("%1 alanına geçerli bir tutar giriniz (örnek 1.500,50): %2")
+                               .arg(named, money->text()));
+        return amount;
+    }
+    if (auto* choice = qobject_cast<ChoiceBox*>(m_editor)) {
+        const QString text = choice->value();
+        if (text.isEmpty())
+            return {};
+        if (column >= 0 && dataset.field(column).isNumeric()) {
+            bool ok = false;
+            const int n = text.toInt(&ok);
+            if (!ok)
+                throw AppError(QString::fromUtf8("%1 alanı için geçersiz değer: %2").arg(named, text));
+            return n;
+        }
+        return text;
+    }
+    if (auto* lookup = qobject_cast<LookupBox*>(m_editor))
+        return lookup->key();
+    if (auto* label = qobject_cast<LookupLabel*>(m_editor))
+        return label->key();
     if (auto* memo = qobject_cast<QPlainTextEdit*>(m_editor))
         return memo->toPlainText().isEmpty() ? QVariant() : QVariant(memo->toPlainText());
     auto* line = qobject_cast<QLineEdit*>(m_editor);
@@ -115,7 +155,7 @@ QVariant FieldBinder::editorValue(const TDDSet& dataset) const
     if (column >= 0 && dataset.field(column).type == TDDSet::FieldType::Float) {
         double value = 0;
         if (!gridfilter::parseNumber(text, value))
-            throw AppError(text + QStringLiteral(" : ") + m_field);
+            throw AppError(QString::fromUtf8("%1 alanına geçerli bir sayı giriniz: %2").arg(named, text));
         return value;
     }
     return text;
@@ -124,7 +164,8 @@ QVariant FieldBinder::editorValue(const TDDSet& dataset) const
 void FieldBinder::store(TDDSet& dataset) const
 {
     const int column = dataset.fieldIndex(m_field);
-    if (column < 0)
+    // A label only shows the name of what another editor chose.
+    if (column < 0 || qobject_cast<LookupLabel*>(m_editor))
         return;
     const QVariant now = editorValue(dataset);
     // The marker left as it was keeps the stored password.
@@ -132,6 +173,9 @@ void FieldBinder::store(TDDSet& dataset) const
         return;
     const QVariant old = dataset.fieldValue(m_field);
     if (now.isNull() && old.isNull())
+        return;
+    if (auto* choice = qobject_cast<ChoiceBox*>(m_editor);
+        choice && now.isNull() && emptyNumberChoice(choice, old))
         return;
     // An untouched box on an empty column is not a change.
     if (old.isNull() && qobject_cast<QCheckBox*>(m_editor) && now.toInt() == 0)

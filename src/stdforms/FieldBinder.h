@@ -36,6 +36,8 @@ public:
 
     const QString& field() const { return m_field; }
     QWidget* editor() const { return m_editor; }
+    // The caption that names the field in a refusal.
+    void setLabel(const QString& label) { m_label = label; }
 
     void load(const TDDSet& dataset);
     // Writes the editor's value into the current row when it differs. Throws AppError when the
@@ -47,6 +49,7 @@ private:
     QVariant editorValue(const TDDSet& dataset) const;
 
     QString m_field;
+    QString m_label;
     QWidget* m_editor;
 };
 

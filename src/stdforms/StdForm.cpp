@@ -3,6 +3,8 @@
 #include "DDSetModel.h"
 #include "GridExport.h"
 #include "LogForm.h"
+#include "LookupSource.h"
+#include "RecordEditors.h"
 #include "core/Errors.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
@@ -17,6 +19,8 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,6 +35,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -38,6 +43,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace personel {
 
@@ -169,8 +175,91 @@ QString StdForm::formName() const
 void StdForm::addField(const QString& field, const QString& label)
 {
     m_declaredFields << field.toUpper();
+    m_items.append({m_currentPage, m_currentGroup, m_currentGroupColumns, field.toUpper(), nullptr});
     if (!label.isEmpty())
         setFieldLabel(field, label);
+}
+
+void StdForm::beginPage(const QString& title)
+{
+    m_currentPage = title;
+    m_currentGroup.clear();
+    m_currentGroupColumns = 1;
+}
+
+void StdForm::beginGroup(const QString& title, int columns)
+{
+    m_currentGroup = title;
+    m_currentGroupColumns = std::max(1, columns);
+}
+
+void StdForm::addWidget(QWidget* widget)
+{
+    m_items.append({m_currentPage, m_currentGroup, m_currentGroupColumns, QString(), widget});
+}
+
+void StdForm::bindEditor(const QString& field, QWidget* editor)
+{
+    m_boundEditors.append({field.toUpper(), editor});
+}
+
+void StdForm::setChoices(const QString& field, const QStringList& values)
+{
+    m_editorSpecs.insert(field.toUpper(), {EditorKind::Choice, values, nullptr});
+}
+
+void StdForm::setLookup(const QString& field, LookupSource& source)
+{
+    m_editorSpecs.insert(field.toUpper(), {EditorKind::Lookup, {}, &source});
+}
+
+void StdForm::setLookupLabel(const QString& field, LookupSource& source)
+{
+    m_editorSpecs.insert(field.toUpper(), {EditorKind::LookupLabel, {}, &source});
+}
+
+void StdForm::setMoney(const QString& field)
+{
+    m_editorSpecs.insert(field.toUpper(), {EditorKind::Money, {}, nullptr});
+}
+
+void StdForm::addCalculatedColumn(const QString& name, const QString& caption,
+                                  std::function<QVariant(const TDDSet&, int)> value)
+{
+    m_model->addExtraColumn({name.toUpper(), caption, std::move(value), nullptr, {}});
+}
+
+void StdForm::addLookupColumn(const QString& keyField, const QString& caption, LookupSource& source)
+{
+    m_model->addExtraColumn({source.nameField(), caption, {}, &source, keyField.toUpper()});
+}
+
+QWidget* StdForm::createEditor(const QString& field, QWidget* parent)
+{
+    const EditorSpec spec = m_editorSpecs.value(field);
+    QWidget* editor = nullptr;
+    switch (spec.kind) {
+    case EditorKind::Choice:
+        editor = new ChoiceBox(spec.choices, parent);
+        break;
+    case EditorKind::Lookup:
+        if (spec.lookup)
+            editor = new LookupBox(*spec.lookup, parent);
+        break;
+    case EditorKind::LookupLabel:
+        if (spec.lookup)
+            editor = new LookupLabel(*spec.lookup, parent);
+        break;
+    case EditorKind::Money:
+        editor = new MoneyEdit(parent);
+        break;
+    case EditorKind::Plain:
+        break;
+    }
+    if (!editor)
+        return FieldBinder::createEditor(*m_main, field, parent);
+    editor->setObjectName(QStringLiteral("ed") + field);
+    return editor;
 }
 
 void StdForm::setFieldLabel(const QString& field, const QString& label)
@@ -545,18 +634,125 @@ void StdForm::buildRecordPage()
 {
     if (!m_binders.empty() || !m_main->isOpen())
         return;
+    for (const auto& [field, editor] : m_boundEditors) {
+        m_binders.push_back(std::make_unique<FieldBinder>(field, editor));
+        m_binders.back()->setLabel(fieldLabel(field));
+    }
+    const bool grouped = std::any_of(m_items.begin(), m_items.end(), [](const RecordItem& item) {
+        return item.widget || !item.page.isEmpty() || !item.group.isEmpty();
+    });
+    if (grouped) {
+        buildGroupedRecordPage();
+        return;
+    }
     QStringList fields = m_declaredFields;
     if (fields.isEmpty())
         for (const TDDSet::Field& f : m_main->fields())
             fields << f.name;
     for (const QString& field : fields) {
-        QWidget* editor = FieldBinder::createEditor(*m_main, field, m_recordPage);
+        QWidget* editor = createEditor(field, m_recordPage);
         auto* label = new QLabel(fieldLabel(field), m_recordPage);
         label->setObjectName(QStringLiteral("lbl") + field);
         label->setBuddy(editor);
         m_recordLayout->addRow(label, editor);
         m_binders.push_back(std::make_unique<FieldBinder>(field, editor));
+        m_binders.back()->setLabel(fieldLabel(field));
     }
+}
+
+void StdForm::buildGroupedRecordPage()
+{
+    // Pages in declaration order, each with its groups in declaration order.
+    QStringList pages;
+    for (const RecordItem& item : m_items)
+        if (!pages.contains(item.page))
+            pages << item.page;
+    QTabWidget* tabs = nullptr;
+    if (pages.size() > 1 || !pages.value(0).isEmpty()) {
+        tabs = new QTabWidget(m_recordPage);
+        tabs->setObjectName(QStringLiteral("PCKayit"));
+        m_recordLayout->addRow(tabs);
+    }
+    QList<QWidget*> focusOrder;
+    for (const QString& pageTitle : pages) {
+        QWidget* page = m_recordPage;
+        auto* grid = new QGridLayout;
+        if (tabs) {
+            page = new QWidget;
+            page->setObjectName(QStringLiteral("tab") + pageTitle);
+            page->setLayout(grid);
+            tabs->addTab(page, pageTitle);
+        } else {
+            m_recordLayout->addRow(grid);
+        }
+        QStringList groups;
+        for (const RecordItem& item : m_items)
+            if (item.page == pageTitle && !groups.contains(item.group))
+                groups << item.group;
+        int slot = 0;
+        for (const QString& groupTitle : groups) {
+            QWidget* holder;
+            if (groupTitle.isEmpty()) {
+                holder = new QWidget(page);
+            } else {
+                auto* box = new QGroupBox(groupTitle, page);
+                box->setObjectName(QStringLiteral("grp") + QString(groupTitle).remove(u' '));
+                holder = box;
+            }
+            auto* form = new QGridLayout(holder);
+            int row = 0;
+            int col = 0;
+            int columns = 1;
+            for (const RecordItem& item : m_items) {
+                if (item.page != pageTitle || item.group != groupTitle)
+                    continue;
+                columns = item.groupColumns;
+                if (item.widget) {
+                    if (col > 0) {
+                        ++row;
+                        col = 0;
+                    }
+                    item.widget->setParent(holder);
+                    form->addWidget(item.widget, row++, 0, 1, columns * 2);
+                    focusOrder << item.widget;
+                    continue;
+                }
+                QWidget* editor = createEditor(item.field, holder);
+                auto* label = new QLabel(fieldLabel(item.field), holder);
+                label->setObjectName(QStringLiteral("lbl") + item.field);
+                label->setBuddy(editor);
+                form->addWidget(label, row, col * 2);
+                form->addWidget(editor, row, col * 2 + 1);
+                focusOrder << editor;
+                m_binders.push_back(std::make_unique<FieldBinder>(item.field, editor));
+                m_binders.back()->setLabel(fieldLabel(item.field));
+                if (++col >= columns) {
+                    col = 0;
+                    ++row;
+                }
+            }
+            for (int c = 0; c < columns; ++c)
+                form->setColumnStretch(c * 2 + 1, 1);
+            // A group spanning every editor pair of a wide declaration takes the whole row.
+            const int span = columns > 1 ? m_groupsPerRow : 1;
+            if (span > 1 && slot % m_groupsPerRow != 0)
+                slot += m_groupsPerRow - slot % m_groupsPerRow;
+            grid->addWidget(holder, slot / m_groupsPerRow, slot % m_groupsPerRow, 1, span);
+            slot += span;
+        }
+        grid->setRowStretch(grid->rowCount(), 1);
+    }
+    // Tab order: the layout's reading order, editors inside a screen's own widget in theirs.
+    QList<QWidget*> chain;
+    for (QWidget* w : focusOrder) {
+        if (w->focusPolicy() != Qt::NoFocus)
+            chain << w;
+        for (QWidget* child : w->findChildren<QWidget*>())
+            if (child->focusPolicy() & Qt::TabFocus)
+                chain << child;
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void StdForm::applyLabels()
@@ -766,20 +962,34 @@ void StdForm::rebuildFilterRow()
 {
     if (!m_main->isOpen())
         return;
-    bool same = m_filterRow->columnCount() == m_main->fieldCount();
-    for (int c = 0; same && c < m_main->fieldCount(); ++c) {
+    const int columns = m_model->columnCount();
+    auto nameOf = [this](int c) {
+        const DDSetModel::ExtraColumn* extra = m_model->extraColumn(c);
+        return extra ? extra->name : m_main->field(c).name;
+    };
+    bool same = m_filterRow->columnCount() == columns;
+    for (int c = 0; same && c < columns; ++c) {
         QTableWidgetItem* item = m_filterRow->item(0, c);
-        same = item && item->data(Qt::UserRole).toString() == m_main->field(c).name;
+        same = item && item->data(Qt::UserRole).toString() == nameOf(c);
     }
     // A reopen with the same columns keeps the typed cells (and the cell whose change caused it).
     if (same)
         return;
     m_fillingFilter = true;
-    m_filterRow->setColumnCount(m_main->fieldCount());
-    for (int c = 0; c < m_main->fieldCount(); ++c) {
+    m_filterRow->setColumnCount(columns);
+    for (int c = 0; c < columns; ++c) {
         auto* item = new QTableWidgetItem;
-        item->setData(Qt::UserRole, m_main->field(c).name);
-        item->setData(Qt::UserRole + 1, int(kindOf(c)));
+        item->setData(Qt::UserRole, nameOf(c));
+        const DDSetModel::ExtraColumn* extra = m_model->extraColumn(c);
+        if (!extra) {
+            item->setData(Qt::UserRole + 1, int(kindOf(c)));
+        } else if (extra->lookup) {
+            item->setData(Qt::UserRole + 1, int(gridfilter::ColumnKind::Text));
+        } else {
+            // Calculated on this side: nothing to ask the server for.
+            item->setData(Qt::UserRole + 1, int(gridfilter::ColumnKind::Other));
+            item->setFlags(Qt::ItemIsEnabled);
+        }
         m_filterRow->setItem(0, c, item);
         m_filterRow->setColumnWidth(c, m_grid->columnWidth(c));
     }
@@ -800,17 +1010,34 @@ void StdForm::setColumnFilter(const QString& field, const QString& typed)
 
 QString StdForm::gridFilterSql() const
 {
+    const Dialect& dialect = m_main->connection().dialect();
     gridfilter::Group group;
+    QStringList lookups;
     for (int c = 0; c < m_filterRow->columnCount(); ++c) {
         QTableWidgetItem* item = m_filterRow->item(0, c);
         if (!item)
             continue;
+        const DDSetModel::ExtraColumn* extra = m_model->extraColumn(c);
+        if (extra && !extra->lookup)
+            continue;
         gridfilter::Criterion criterion;
         const auto kind = gridfilter::ColumnKind(item->data(Qt::UserRole + 1).toInt());
-        if (gridfilter::parseCell(item->data(Qt::UserRole).toString(), kind, item->text(), criterion))
+        if (!gridfilter::parseCell(item->data(Qt::UserRole).toString(), kind, item->text(), criterion))
+            continue;
+        if (!extra) {
             group.items << criterion;
+            continue;
+        }
+        gridfilter::Group byName;
+        byName.items << criterion;
+        const QString nameCondition = gridfilter::toSql(byName, dialect).trimmed();
+        if (!nameCondition.isEmpty())
+            lookups << extra->lookup->keyCondition(extra->keyField, nameCondition);
     }
-    return gridfilter::toSql(group, m_main->connection().dialect()).trimmed();
+    QString sql = gridfilter::toSql(group, dialect).trimmed();
+    for (const QString& condition : lookups)
+        sql = sql.isEmpty() ? condition : sql + QStringLiteral(" AND ") + condition;
+    return sql;
 }
 
 QString StdForm::userFilterSql() const
@@ -970,6 +1197,7 @@ bool StdForm::AKaydet()
     }
     if (isEditing() && !m_main->post())
         return false;
+    Q_EMIT m_app.events.tableChanged(m_main->TableNameFind());
     AfterSave();
     if (m_selectionMode || m_startPage == RecordPage) {
         m_selectedKey = m_main->isEmpty() ? QString() : m_main->fieldText(m_main->field(0).name);
@@ -1013,6 +1241,7 @@ bool StdForm::ASil()
         rows << std::max(0, m_main->currentRow());
     if (!stdform::deleteRows(s, *m_main, rows))
         return false;
+    Q_EMIT m_app.events.tableChanged(m_main->TableNameFind());
     RecordNoShow();
     return true;
 }
@@ -1195,14 +1424,30 @@ void StdForm::AZorunlu()
     }
 }
 
-bool StdForm::printList(QPrinter& printer)
+gridexport::Table StdForm::listTable() const
 {
     const bool detail = currentPage() == DetailPage;
     TDDSet& ds = detail ? *m_detail : *m_main;
     QStringList headers;
     for (int c = 0; c < ds.fieldCount(); ++c)
         headers << (detail ? ds.field(c).name : fieldLabel(ds.field(c).name));
-    const gridexport::Table table = gridexport::fromDataset(ds, headers);
+    gridexport::Table table = gridexport::fromDataset(ds, headers);
+    if (detail || !ds.isOpen())
+        return table;
+    // The computed columns go with the list as the user sees them.
+    for (int c = ds.fieldCount(); c < m_model->columnCount(); ++c) {
+        const DDSetModel::ExtraColumn* extra = m_model->extraColumn(c);
+        table.fields << extra->name;
+        table.headers << extra->caption;
+        for (int r = 0; r < table.rows.size(); ++r)
+            table.rows[r] << m_model->cellText(r, c);
+    }
+    return table;
+}
+
+bool StdForm::printList(QPrinter& printer)
+{
+    const gridexport::Table table = listTable();
     if (table.rows.isEmpty()) {
         services().ShowInfo(u8("Gönderilecek Kayıt Yok ! "));
         return false;
@@ -1222,15 +1467,9 @@ void StdForm::AListele()
 
 QString StdForm::exportList(int format)
 {
-    const bool detail = currentPage() == DetailPage;
-    TDDSet& ds = detail ? *m_detail : *m_main;
-    QStringList headers;
-    for (int c = 0; c < ds.fieldCount(); ++c)
-        headers << (detail ? ds.field(c).name : fieldLabel(ds.field(c).name));
     QString path;
     try {
-        path = gridexport::exportTable(services(), gridexport::fromDataset(ds, headers), m_caption,
-                                       gridexport::Format(format));
+        path = gridexport::exportTable(services(), listTable(), m_caption, gridexport::Format(format));
     } catch (const AppError& e) {
         services().ShowError(e.message());
         return {};

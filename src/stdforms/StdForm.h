@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FieldBinder.h"
+#include "GridExport.h"
 #include "GridFilter.h"
 #include "StdFormLogic.h"
 #include "services/Users.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,7 @@ namespace personel {
 
 class AppContext;
 class DDSetModel;
+class LookupSource;
 class TDDSet;
 
 // The standard data-entry form `TFStdDev`: a list page over the main record dataset with column
@@ -57,6 +60,27 @@ public:
     void setPreparedName(const QString& name) { m_preparedName = name; }
     // A record-page editor for a column; the label also captions the grid column.
     void addField(const QString& field, const QString& label = {});
+    // The record page in tabs and group boxes: the fields declared after beginPage go on a tab of that
+    // title, those after beginGroup into a group box on it, laid out in `columns` label/editor pairs.
+    // Group boxes stand `groupsPerRow` side by side. Tab order follows the layout.
+    void beginPage(const QString& title);
+    void beginGroup(const QString& title, int columns = 1);
+    void setGroupsPerRow(int groups) { m_groupsPerRow = groups; }
+    // A widget of the screen's own (buttons, a grid of editors) placed in the current group, full width.
+    void addWidget(QWidget* widget);
+    // An editor the screen made itself, bound to a column like the declared ones.
+    void bindEditor(const QString& field, QWidget* editor);
+    // Editor kinds of declared fields: a fixed choice list stored as the text shown; a combo storing a
+    // key and showing the look-up's name; a read-only label with that name; money ("1.500,5").
+    void setChoices(const QString& field, const QStringList& values);
+    void setLookup(const QString& field, LookupSource& source);
+    void setLookupLabel(const QString& field, LookupSource& source);
+    void setMoney(const QString& field);
+    // List columns computed per row after the dataset's own: shown and exported, never sorted or
+    // filtered on the server; a look-up column is filtered by name through the look-up's table.
+    void addCalculatedColumn(const QString& name, const QString& caption,
+                             std::function<QVariant(const TDDSet&, int row)> value);
+    void addLookupColumn(const QString& keyField, const QString& caption, LookupSource& source);
     void setFieldLabel(const QString& field, const QString& label);
     QString fieldLabel(const QString& field) const;
     // A condition of the screen itself, kept beside the grid's filter on every refresh.
@@ -121,6 +145,8 @@ public:
     void AShowSQL();
     // Writes the grid of the current page to the user folder; returns the path (empty: nothing).
     QString exportList(int format);
+    // The grid of the current page as exports and prints write it, computed columns included.
+    gridexport::Table listTable() const;
     // Prints the grid of the current page as a list; false when there was nothing to print.
     bool printList(QPrinter& printer);
     void AListele();
@@ -196,6 +222,30 @@ private:
     QHash<QString, QAction*> m_commands;
     std::vector<std::unique_ptr<FieldBinder>> m_binders;
     QStringList m_declaredFields;
+    struct RecordItem
+    {
+        QString page;
+        QString group;
+        int groupColumns = 1;
+        QString field;             // a declared field, or
+        QWidget* widget = nullptr; // a widget of the screen
+    };
+    QList<RecordItem> m_items;
+    QString m_currentPage;
+    QString m_currentGroup;
+    int m_currentGroupColumns = 1;
+    int m_groupsPerRow = 2;
+    enum class EditorKind { Plain, Choice, Lookup, LookupLabel, Money };
+    struct EditorSpec
+    {
+        EditorKind kind = EditorKind::Plain;
+        QStringList choices;
+        QPointer<LookupSource> lookup;
+    };
+    QHash<QString, EditorSpec> m_editorSpecs;
+    QList<QPair<QString, QWidget*>> m_boundEditors;
+    QWidget* createEditor(const QString& field, QWidget* parent);
+    void buildGroupedRecordPage();
     QHash<QString, QString> m_labels;
     QString m_caption;
     QString m_preparedName;

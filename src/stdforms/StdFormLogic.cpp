@@ -176,12 +176,12 @@ bool deleteRows(Services& s, TDDSet& ds, QList<int> rows)
         const QString referencing = referencingTable(s, table, ds.fieldValue(0));
         if (!referencing.isEmpty()) {
             s.ShowError(foreignKeyMessageFor(referencing));
-            break;
+            return false;
         }
         if (!ds.remove()) {
             if (const QString fk = foreignKeyMessage(ds.lastError()); !fk.isEmpty())
                 s.ShowError(fk);
-            break;
+            return false;
         }
     }
     return true;

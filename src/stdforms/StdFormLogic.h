@@ -64,7 +64,7 @@ QString foreignKeyMessageFor(const QString& table);
 QString referencingTable(Services& services, const QString& table, const QVariant& key);
 // Deletes these rows of the dataset after "n Adet Seçili Kayıt Silinecektir. Emin misiniz ? ", a
 // pending edit given up first; stops at the first row that is referred to or refused, with its message.
-// False when the user declined.
+// False when the user declined or a row was refused (the rows before it stay deleted).
 bool deleteRows(Services& services, TDDSet& dataset, QList<int> rows);
 
 // Whether duplicating a row copies the column at this index.

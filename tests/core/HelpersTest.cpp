@@ -134,3 +134,31 @@ TEST(UserIo, CommandLineNeedsAnAnswerGivenInAdvance)
     EXPECT_EQ(io.yesNoCancel(QStringLiteral("?")), Answer::No);
     std::fclose(sink);
 }
+
+TEST(Money, AmountsAreShownAndReadInTurkishForm)
+{
+    struct Case
+    {
+        double value;
+        const char* shown;
+    } shown[] = {
+        {1500.5, "1.500,5"}, {2000, "2.000"}, {0, "0"}, {-1234567.891, "-1.234.567,89"}, {0.05, "0,05"}};
+    for (const Case& c : shown)
+        EXPECT_EQ(formatAmountTr(c.value), QString::fromUtf8(c.shown)) << c.value;
+    struct Typed
+    {
+        const char* text;
+        bool ok;
+        double value;
+    } typed[] = {
+        {"1.500,5", true, 1500.5}, {"1500,5", true, 1500.5}, {"1.500", true, 1500}, {"12.5", true, 12.5},
+        {" 7 ", true, 7},          {"12,x", false, 0},       {"", false, 0},        {"1e300", false, 0},
+        {"nan", false, 0}};
+    for (const Typed& t : typed) {
+        double v = -1;
+        EXPECT_EQ(parseAmountTr(QString::fromUtf8(t.text), v), t.ok) << t.text;
+        if (t.ok) {
+            EXPECT_DOUBLE_EQ(v, t.value) << t.text;
+        }
+    }
+}
