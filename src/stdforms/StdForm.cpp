@@ -676,21 +676,29 @@ void StdForm::buildGroupedRecordPage()
     QList<QWidget*> focusOrder;
     for (const QString& pageTitle : pages) {
         QWidget* page = m_recordPage;
-        auto* grid = new QGridLayout;
+        auto* pageLayout = new QVBoxLayout;
         if (tabs) {
             page = new QWidget;
             page->setObjectName(QStringLiteral("tab") + pageTitle);
-            page->setLayout(grid);
+            page->setLayout(pageLayout);
             tabs->addTab(page, pageTitle);
         } else {
-            m_recordLayout->addRow(grid);
+            m_recordLayout->addRow(pageLayout);
         }
-        QStringList groups;
+        QStringList groupTitles;
         for (const RecordItem& item : m_items)
-            if (item.page == pageTitle && !groups.contains(item.group))
-                groups << item.group;
-        int slot = 0;
-        for (const QString& groupTitle : groups) {
+            if (item.page == pageTitle && !groupTitles.contains(item.group))
+                groupTitles << item.group;
+
+        struct Built
+        {
+            QWidget* holder;
+            QList<QWidget*> focus;
+            int rows;
+            bool wide;
+        };
+        QList<Built> built;
+        for (const QString& groupTitle : groupTitles) {
             QWidget* holder;
             if (groupTitle.isEmpty()) {
                 holder = new QWidget(page);
@@ -700,6 +708,7 @@ void StdForm::buildGroupedRecordPage()
                 holder = box;
             }
             auto* form = new QGridLayout(holder);
+            Built b{holder, {}, 0, false};
             int row = 0;
             int col = 0;
             int columns = 1;
@@ -714,7 +723,8 @@ void StdForm::buildGroupedRecordPage()
                     }
                     item.widget->setParent(holder);
                     form->addWidget(item.widget, row++, 0, 1, columns * 2);
-                    focusOrder << item.widget;
+                    b.focus << item.widget;
+                    b.wide = true;
                     continue;
                 }
                 QWidget* editor = createEditor(item.field, holder);
@@ -723,7 +733,7 @@ void StdForm::buildGroupedRecordPage()
                 label->setBuddy(editor);
                 form->addWidget(label, row, col * 2);
                 form->addWidget(editor, row, col * 2 + 1);
-                focusOrder << editor;
+                b.focus << editor;
                 m_binders.push_back(std::make_unique<FieldBinder>(item.field, editor));
                 m_binders.back()->setLabel(fieldLabel(item.field));
                 if (++col >= columns) {
@@ -733,14 +743,52 @@ void StdForm::buildGroupedRecordPage()
             }
             for (int c = 0; c < columns; ++c)
                 form->setColumnStretch(c * 2 + 1, 1);
-            // A group spanning every editor pair of a wide declaration takes the whole row.
-            const int span = columns > 1 ? m_groupsPerRow : 1;
-            if (span > 1 && slot % m_groupsPerRow != 0)
-                slot += m_groupsPerRow - slot % m_groupsPerRow;
-            grid->addWidget(holder, slot / m_groupsPerRow, slot % m_groupsPerRow, 1, span);
-            slot += span;
+            // Editors keep their height in a group taller than its neighbour; the rest stays empty below.
+            form->setRowStretch(col > 0 ? row + 1 : row, 1);
+            b.rows = col > 0 ? row + 1 : row;
+            b.wide = b.wide || columns > 1;
+            built << b;
         }
-        grid->setRowStretch(grid->rowCount(), 1);
+
+        // Narrow groups flow into side-by-side columns, each into the one that is shortest so far, so
+        // the page stays compact; a wide group takes a row of its own.
+        QList<Built> flow;
+        auto placeFlow = [&] {
+            if (flow.isEmpty())
+                return;
+            const int count = std::min<int>(m_groupsPerRow, int(flow.size()));
+            auto* row = new QHBoxLayout;
+            QList<QVBoxLayout*> columns;
+            QList<int> heights(count, 0);
+            QList<QList<QWidget*>> focusByColumn(count);
+            for (int c = 0; c < count; ++c) {
+                columns << new QVBoxLayout;
+                row->addLayout(columns.last(), 1);
+            }
+            for (const Built& b : flow) {
+                const int c = int(std::min_element(heights.begin(), heights.end()) - heights.begin());
+                columns[c]->addWidget(b.holder);
+                heights[c] += b.rows + 2; // the caption and margins count about two rows
+                focusByColumn[c] << b.focus;
+            }
+            for (QVBoxLayout* column : columns)
+                column->addStretch(1);
+            for (const QList<QWidget*>& f : focusByColumn)
+                focusOrder << f;
+            pageLayout->addLayout(row);
+            flow.clear();
+        };
+        for (const Built& b : built) {
+            if (!b.wide) {
+                flow << b;
+                continue;
+            }
+            placeFlow();
+            pageLayout->addWidget(b.holder);
+            focusOrder << b.focus;
+        }
+        placeFlow();
+        pageLayout->addStretch(1);
     }
     // Tab order: the layout's reading order, editors inside a screen's own widget in theirs.
     QList<QWidget*> chain;

@@ -316,3 +316,33 @@ TEST_P(PersonnelScreens, ComboBoxesClearWithDeleteAndOpenWithTheArrowKeys)
 }
 
 PERSONEL_DB_TEST_SUITE(PersonnelScreens);
+
+// With PERSONEL_SCREENSHOTS set to a folder, the two record pages are saved there as pictures at the
+// size of a 1366×768 desktop, for a person to look at.
+TEST_P(PersonnelScreens, RecordPagesAsTheUserSeesThem)
+{
+    const QString folder = qEnvironmentVariable("PERSONEL_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PERSONEL_SCREENSHOTS not set";
+    addDepartment(QStringLiteral("D1"), QStringLiteral("Muhasebe"), 0);
+    services().RunSql2(
+        QStringLiteral("INSERT INTO PFIRMA (FIRMAID, KISAADI, UNVAN, IL) VALUES (1, 'ACME', ?, ?)"),
+        {u8("Acme Örnek Sanayi A.Ş."), QStringLiteral("Ankara")});
+    services().RunSql2(QStringLiteral("INSERT INTO PUNVAN (UNVANID, UNVANKODU, UNVANADI, DEPTKODU, M01, P01) "
+                                      "VALUES (1, 'MUH', ?, 'D1', 45000, 3)"),
+                       {u8("Muhasebe Uzmanı")});
+    auto* company = open<FirmaForm>(QStringLiteral("TFPFirma"));
+    company->resize(1366, 700);
+    ASSERT_TRUE(company->AYenile());
+    QApplication::processEvents();
+    EXPECT_TRUE(company->grab().save(folder + QStringLiteral("/firma.png")));
+    company->RecordShow(StdForm::ListPage);
+    QApplication::processEvents();
+    EXPECT_TRUE(company->grab().save(folder + QStringLiteral("/firma-liste.png")));
+    auto* title = open<UnvanForm>(QStringLiteral("TFPUNVAN"));
+    title->resize(1366, 700);
+    ASSERT_TRUE(title->AYenile());
+    title->copyButton(QStringLiteral("M"))->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(title->grab().save(folder + QStringLiteral("/unvan.png")));
+}

@@ -38,6 +38,7 @@ FirmaForm::FirmaForm(AppContext& app, QWidget* parent) : StdForm(app, parent)
     m_remote =
         s.settings().ReadSetting(u8("Firma"), u8("Uzak Aktif"), QStringLiteral("0")) == QStringLiteral("1");
 
+    setGroupsPerRow(3);
     const Group groups[] = {
         {"Firma Bilgileri",
          {"KISAADI", "UNVAN", "KURULUS", "KAPSAM", "CALISMAALANI", "ISKOLU", "NACEKODU", "TEHLIKESINIFI",

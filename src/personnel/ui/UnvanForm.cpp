@@ -55,6 +55,8 @@ UnvanForm::UnvanForm(AppContext& app, QWidget* parent) : StdForm(app, parent)
     setLookup(QStringLiteral("DEPTKODU"), departmentPickList(app));
     beginGroup(u8("Aylık Bütçe Değerleri"), 2);
     addWidget(buildMonthGrid());
+    beginGroup(u8("Bütçe Toplamları"), 2);
+    addWidget(buildTotals());
     updateTotals();
 }
 
@@ -106,18 +108,24 @@ QWidget* UnvanForm::buildMonthGrid()
     }
     if (QPushButton* first = m_copyButtons.value(budgeted.value(0).prefix))
         first->setToolTip(u8("Bütün ayları güncelle"));
-    ++row;
-    int slot = 0;
-    for (const personnel::TitleQuantity& q : budgeted) {
-        auto* caption = new QLabel(q.totalCaption + QStringLiteral(" :"), holder);
+    return holder;
+}
+
+QWidget* UnvanForm::buildTotals()
+{
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("BütçeToplamları"));
+    auto* grid = new QGridLayout(holder);
+    int column = 0;
+    for (const personnel::TitleQuantity& q : personnel::titleBudgetQuantities()) {
         auto* value = new QLabel(holder);
         value->setObjectName(QStringLiteral("lbl") + q.total);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setFrameShape(QFrame::StyledPanel);
+        value->setMinimumWidth(110);
         m_totals.insert(q.total, value);
-        grid->addWidget(caption, row + slot / 2, (slot % 2) * 6, 1, 4);
-        grid->addWidget(value, row + slot / 2, (slot % 2) * 6 + 4, 1, 2);
-        ++slot;
+        grid->addWidget(new QLabel(q.totalCaption, holder), 0, column);
+        grid->addWidget(value, 1, column++);
     }
     return holder;
 }

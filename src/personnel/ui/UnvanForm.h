@@ -26,6 +26,7 @@ public:
 
 private:
     QWidget* buildMonthGrid();
+    QWidget* buildTotals();
     void copyJanuary(const QString& prefix);
     void updateTotals();
 
