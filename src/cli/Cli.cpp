@@ -495,6 +495,7 @@ CommandTable commandTable()
     registerRecordCommands(table);
     registerPayrollCommands(table);
     registerLeaveCommands(table);
+    registerPersonnelCommands(table);
     return table;
 }
 

@@ -129,6 +129,7 @@ void registerUserCommands(CommandTable& table);
 void registerRecordCommands(CommandTable& table);
 void registerPayrollCommands(CommandTable& table);
 void registerLeaveCommands(CommandTable& table);
+void registerPersonnelCommands(CommandTable& table);
 
 // Every command of the program, as runCli knows them.
 CommandTable commandTable();

@@ -1,6 +1,6 @@
 #include "Cli.h"
+#include "RecordValues.h"
 #include "core/Errors.h"
-#include "core/Money.h"
 #include "core/TurkishText.h"
 #include "services/Access.h"
 #include "services/DDSet.h"
@@ -10,14 +10,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <cmath>
-#include <limits>
 
 namespace personel::cli {
 
 namespace {
-
-using FieldType = TDDSet::FieldType;
 
 // The table as the program names it (the counter and the audit trail are keyed by the name). Only
 // tables of the program's catalogue, or tables the database itself lists (an installation's own):
@@ -35,217 +31,6 @@ QString tableName(Services& s, const QString& arg)
     throw AppError(QString::fromUtf8("Böyle bir tablo yok: %1").arg(arg.left(60)));
 }
 
-// A value typed on the command line in the column's type: numbers with ".", dates YYYY-MM-DD
-// [HH:MM:SS]; an empty text is null.
-QVariant parseValue(const QString& table, const TDDSet::Field& f, const QString& text)
-{
-    if (text.isEmpty())
-        return QVariant();
-    auto bad = [&](const QString& expected) {
-        return AppError(QString::fromUtf8("Geçersiz değer: %1.%2 = %3 (%4 bekleniyor)")
-                            .arg(table, f.name,
-                                 f.secret == ColumnDef::Secret::None ? text : TDDSet::SecretMarker,
-                                 expected));
-    };
-    bool ok = false;
-    switch (f.type) {
-    case FieldType::Identity:
-    case FieldType::Integer:
-    case FieldType::SmallInt:
-    case FieldType::LargeInt: {
-        const qlonglong n = text.toLongLong(&ok);
-        const qlonglong limit = f.type == FieldType::SmallInt   ? 32767
-                                : f.type == FieldType::LargeInt ? std::numeric_limits<qlonglong>::max()
-                                                                : std::numeric_limits<int>::max();
-        if (!ok || n > limit || n < -limit - 1)
-            throw bad(QString::fromUtf8("tam sayı"));
-        return f.type == FieldType::LargeInt ? QVariant(n) : QVariant(int(n));
-    }
-    case FieldType::Flag:
-        if (text != QStringLiteral("0") && text != QStringLiteral("1"))
-            throw bad(QStringLiteral("0 ya da 1"));
-        return text.toInt();
-    case FieldType::Float: {
-        const double d = text.toDouble(&ok);
-        if (!ok || !std::isfinite(d))
-            throw bad(QString::fromUtf8("sayı, ondalık ayırıcı \".\""));
-        if (!saneAmount(d))
-            throw bad(QString::fromUtf8("mutlak değeri %1 altında bir sayı")
-                          .arg(QString::number(kMaxAmount, 'f', 0)));
-        return d;
-    }
-    case FieldType::Text:
-    case FieldType::FixedText:
-        if (f.length > 0 && text.size() > f.length)
-            throw bad(QString::fromUtf8("en çok %1 karakter").arg(f.length));
-        return text;
-    case FieldType::DateTime: {
-        const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid())
-            return d;
-        const QDateTime m = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (m.isValid())
-            return m;
-        throw bad(QStringLiteral("tarih YYYY-MM-DD"));
-    }
-    case FieldType::Blob:
-        throw bad(QString::fromUtf8("komut satırından yazılamayan ikili veri; başka bir değer"));
-    case FieldType::Memo:
-    case FieldType::Other:
-        break;
-    }
-    return text;
-}
-
-struct Assignment
-{
-    int column;
-    QVariant value;
-};
-
-QList<Assignment> parseAssignments(const TDDSet& ds, const QString& table, const QStringList& args)
-{
-    QList<Assignment> out;
-    for (const QString& a : args) {
-        const qsizetype eq = a.indexOf(u'=');
-        if (eq <= 0)
-            throw UsageError(a + QString::fromUtf8(": COLUMN=VALUE biçiminde olmalı"));
-        const QString name = a.left(eq);
-        const int column = ds.fieldIndex(name);
-        if (column < 0)
-            throw AppError(QString::fromUtf8("Tabloda böyle bir alan yok: %1.%2").arg(table, name));
-        out.append({column, parseValue(table, ds.field(column), a.mid(eq + 1))});
-    }
-    return out;
-}
-
-// The columns of the table without reading its rows.
-void openEmpty(TDDSet& ds, const QString& table)
-{
-    ds.eTableName = table;
-    ds.eFilter = QStringLiteral("1 = 0");
-    ds.open();
-}
-
-// Positions the dataset on the one row whose first column is `keyText`. The key goes into the
-// filter as a literal of the quoting services, never as typed.
-void openByKey(Services& s, TDDSet& ds, const QString& table, const QString& keyText)
-{
-    openEmpty(ds, table);
-    if (ds.fieldCount() == 0)
-        throw AppError(QString::fromUtf8("Tabloda alan yok: ") + table);
-    const TDDSet::Field key = ds.field(0);
-    const QVariant value = parseValue(table, key, keyText);
-    if (value.isNull())
-        throw UsageError(QString::fromUtf8("KEY boş olamaz"));
-    const Dialect& d = s.dialect();
-    QString literal;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        literal = QString::number(value.toLongLong());
-        break;
-    case QMetaType::Double:
-        literal = Dialect::numberLiteral(value.toDouble());
-        break;
-    case QMetaType::QDate:
-        literal = d.dateLiteral(value.toDate());
-        break;
-    case QMetaType::QDateTime:
-        literal = d.dateTimeLiteral(value.toDateTime());
-        break;
-    default:
-        literal = Dialect::quoteText(value.toString());
-    }
-    ds.close();
-    ds.eFilter = d.name(key.name) + QStringLiteral(" = ") + literal;
-    ds.open();
-    if (ds.rowCount() == 0)
-        throw AppError(QString::fromUtf8("Kayıt bulunamadı: %1 %2 = %3").arg(table, key.name, keyText));
-    if (ds.rowCount() > 1)
-        throw AppError(QString::fromUtf8("%1 %2 = %3 birden çok kaydı gösteriyor; ilk alan anahtar değil.")
-                           .arg(table, key.name, keyText));
-}
-
-// Writes go to the audit trail under the CLI's name unless a user logged in.
-void useAuditUser(Services& s)
-{
-    if (s.session().auditUser.isEmpty())
-        s.applyAuditUser(QStringLiteral("CLI"));
-}
-
-// The dataset has reported the failure through the error services; say it here when they did not.
-int failed(Context& ctx, const TDDSet& ds)
-{
-    const bool shown = ctx.services().settings().ReadSetting(QStringLiteral("Error Handling"),
-                                                             QStringLiteral("Error Mesajlarini Goster"),
-                                                             QStringLiteral("1")) == QStringLiteral("1");
-    if (ds.lastError().isEmpty())
-        ctx.io.error(QString::fromUtf8("Kayıt yazılamadı: ") + ds.TableNameFind());
-    else if (!shown)
-        ctx.io.error(ds.lastError());
-    return 1;
-}
-
-QJsonValue jsonValue(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QJsonValue();
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QJsonValue(v.toLongLong());
-    case QMetaType::Double:
-        return QJsonValue(v.toDouble());
-    case QMetaType::QDate:
-        return Dialect::dateText(v.toDate());
-    case QMetaType::QDateTime:
-        return Dialect::dateTimeText(v.toDateTime());
-    default:
-        return TDDSet::valueText(v);
-    }
-}
-
-QString cellText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    if (v.typeId() == QMetaType::QDate)
-        return Dialect::dateText(v.toDate());
-    if (v.typeId() == QMetaType::QDateTime)
-        return Dialect::dateTimeText(v.toDateTime());
-    QString s = TDDSet::valueText(v);
-    return s.replace(u'\t', u' ')
-        .replace(QStringLiteral("\r\n"), QStringLiteral(" | "))
-        .replace(u'\r', QStringLiteral(" | "))
-        .replace(u'\n', QStringLiteral(" | "));
-}
-
-void printRows(Context& ctx, const TDDSet& ds)
-{
-    if (ctx.options.json) {
-        QJsonArray rows;
-        for (int r = 0; r < ds.rowCount(); ++r) {
-            QJsonObject row;
-            for (int c = 0; c < ds.fieldCount(); ++c)
-                row.insert(ds.field(c).name, jsonValue(ds.shownValue(r, c)));
-            rows.append(row);
-        }
-        ctx.printJson(rows);
-        return;
-    }
-    QStringList names;
-    for (const TDDSet::Field& f : ds.fields())
-        names << f.name;
-    ctx.print(names.join(u'\t'));
-    for (int r = 0; r < ds.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < ds.fieldCount(); ++c)
-            cells << cellText(ds.shownValue(r, c));
-        ctx.print(cells.join(u'\t'));
-    }
-}
-
 int recordInsert(Context& ctx, QStringList args)
 {
     const QString countText = takeOption(args, QStringLiteral("--count"));
@@ -260,11 +45,7 @@ int recordInsert(Context& ctx, QStringList args)
     useAuditUser(s);
     QJsonArray keys;
     for (int i = 0; i < count; ++i) {
-        if (!ds.append())
-            return failed(ctx, ds);
-        for (const Assignment& a : assignments)
-            ds.setFieldValue(a.column, a.value);
-        if (!ds.post())
+        if (!saveRow(ds, assignments, true))
             return failed(ctx, ds);
         if (ctx.options.json)
             keys.append(jsonValue(ds.fieldValue(0)));
@@ -286,11 +67,7 @@ int recordUpdate(Context& ctx, QStringList args)
     openByKey(s, ds, table, args[1]);
     const QList<Assignment> assignments = parseAssignments(ds, table, args.mid(2));
     useAuditUser(s);
-    if (!ds.edit())
-        return failed(ctx, ds);
-    for (const Assignment& a : assignments)
-        ds.setFieldValue(a.column, a.value);
-    if (!ds.post())
+    if (!saveRow(ds, assignments, false))
         return failed(ctx, ds);
     if (ctx.options.json)
         ctx.printJson(QJsonObject{{QStringLiteral("table"), table},
@@ -306,13 +83,7 @@ int recordDelete(Context& ctx, QStringList args)
     Access(s).requireTableWrite(table);
     TDDSet ds(s);
     openByKey(s, ds, table, args[1]);
-    const QJsonValue key = jsonValue(ds.fieldValue(0));
-    useAuditUser(s);
-    if (!ds.remove())
-        return failed(ctx, ds);
-    if (ctx.options.json)
-        ctx.printJson(QJsonObject{{QStringLiteral("table"), table}, {QStringLiteral("key"), key}});
-    return 0;
+    return removeRow(ctx, ds);
 }
 
 int recordList(Context& ctx, QStringList args)

@@ -20,6 +20,8 @@ struct Choice
     QString field;
     QString caption;
     QStringList values;
+    // Kept in a number column, where the dataset saves an empty value as 0: 0 counts as no choice.
+    bool numeric = false;
 };
 
 // The company card's choice lists: KAPSAM "Kamu"/"Özel", TEHLIKEDURUMU "Alt"/"Normal"/"Üst",

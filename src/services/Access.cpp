@@ -40,6 +40,9 @@ QString Access::screenOfTable(const QString& table)
         {QStringLiteral("PBORDROEKLER"), u8("Bordro")},
         {QStringLiteral("PIZIN"), u8("Ücretli İzin Listesi")},
         {QStringLiteral("PIZINMESAI"), u8("Mesai ve İzin Bilgileri")},
+        {QStringLiteral("PFIRMA"), u8("Firma")},
+        {QStringLiteral("PUNVAN"), u8("Personel Ünvan Tanım")},
+        {QStringLiteral("PDEPARTMAN"), u8("Departman Kartları")},
     };
     return screens.value(asciiUpper(table));
 }

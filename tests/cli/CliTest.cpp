@@ -403,7 +403,7 @@ TEST(Cli, BashCompletionComesFromTheCommandTable)
         {{"--c"}, {"--company"}},
         {{"--company", "1", "rec"}, {"record"}},
         {{"help", "payroll", "sh"}, {"show"}},
-        {{"help", "comp"}, {"completion"}},
+        {{"help", "comp"}, {"completion", "company"}},
         {{"completion", ""}, {"bash"}},
         {{"setting", ""}, {"get", "set"}},
         {{"leave", "add", "--r"}, {"--reported", "--reason"}},
