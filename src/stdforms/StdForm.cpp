@@ -1130,6 +1130,10 @@ void StdForm::RefreshList()
         }
         if (!m_main->isOpen())
             m_main->open();
+        // The names of look-up columns are read once for each showing of the list.
+        for (const DDSetModel::ExtraColumn& extra : m_model->extraColumns())
+            if (extra.lookup)
+                extra.lookup->reload();
     } catch (const AppError& e) {
         s.ShowError(e.message());
         try {

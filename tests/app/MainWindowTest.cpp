@@ -1,8 +1,12 @@
 #include "app/MainWindow.h"
 #include "ServicesFixture.h"
+#include "personnel/ui/PersonnelScreens.h"
+#include "services/DDSet.h"
 #include "services/SchemaUpgrade.h"
 #include "stdforms/AppContext.h"
 #include "stdforms/GuiUserIo.h"
+#include "stdforms/LookupSource.h"
+#include "stdforms/StandardScreens.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -177,6 +181,44 @@ TEST_P(MainWindowTest, PayrollLockAndItsCancellation)
     w.lockPayrolls();
     EXPECT_EQ(setting("7 Bordro Kilit Ayi"), QStringLiteral("0"));
     EXPECT_TRUE(io.allAnswered());
+}
+
+TEST_P(MainWindowTest, PersonnelCardsAreReachableAndTheCompanyBoxFollowsTheirChanges)
+{
+    registerStandardScreens(context->screens);
+    registerPersonnelScreens(context->screens);
+    services().RunSql2(
+        QStringLiteral("INSERT INTO PFIRMA (FIRMAID, KISAADI, UNVAN) VALUES (1, 'ESKI', 'Eski')"));
+    MainWindow& w = makeWindow();
+    w.ApplyActivePeriod();
+    for (const char* caption : {"Firma Kartları", "Ünvan ve Bütçe Değerleri", "Departman Kartları"})
+        EXPECT_TRUE(w.action(QString::fromUtf8(caption))->isEnabled()) << caption;
+    auto* box = w.findChild<QComboBox*>(QStringLiteral("cbFirma"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 1);
+
+    // A company saved elsewhere shows once the company screen closes.
+    services().RunSql2(
+        QStringLiteral("INSERT INTO PFIRMA (FIRMAID, KISAADI, UNVAN) VALUES (5, 'YENI', 'Yeni')"));
+    w.show();
+    w.OpenForm(QStringLiteral("TFPFirma"), 0, false);
+    ASSERT_EQ(w.windowBar()->subWindowList().size(), 1);
+    w.windowBar()->subWindowList().first()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_GE(box->findData(5), 0);
+    EXPECT_EQ(box->currentData().toInt(), services().session().activeCompany);
+
+    // Choosing another active company rebuilds the department pick list.
+    services().RunSql2(
+        QStringLiteral("INSERT INTO PDEPARTMAN (DEPKODU, DEPADI, FIRMAID) VALUES ('D5', 'Beşin', 5)"));
+    LookupSource& picks = departmentPickList(*context);
+    w.toggleActivePeriodEditing();
+    box->setCurrentIndex(box->findData(5));
+    w.toggleActivePeriodEditing();
+    ASSERT_EQ(services().session().activeCompany, 5);
+    ASSERT_EQ(picks.rows().size(), 1);
+    EXPECT_EQ(picks.rows().first().name, QString::fromUtf8("Beşin"));
 }
 
 TEST_P(MainWindowTest, WindowModeOpensAScreenOnceWithOneButton)
