@@ -515,7 +515,7 @@ void CodeTableForm::ensureReady()
         QList<codetable::Column> columns = m_designed;
         if (columns.isEmpty() && m_main->isOpen())
             for (int c = 0; c < m_main->fieldCount(); ++c)
-                columns << codetable::Column{m_main->field(c).name, m_main->field(c).name,
+                columns << codetable::Column{m_main->field(c).name, m_model->label(m_main->field(c).name),
                                              m_grid->columnWidth(c)};
         codetable::create(s, name, columns, m_designedRequired);
         codetable::readOpening(s, name, m_definition);
@@ -527,7 +527,8 @@ void CodeTableForm::ensureReady()
     buildFunctions();
     applyRights();
     RecordShow(m_startPage);
-    const QString first = m_definition.columns.isEmpty() ? QString() : m_definition.columns.first().caption;
+    const QString first =
+        m_definition.columns.isEmpty() ? QString() : m_model->label(m_definition.columns.first().field);
     m_findLabel->setText(first);
     m_findButton->setText((s.session().turkish() ? QStringLiteral("&Bul  ") : QStringLiteral("&Find ")) +
                           first);
@@ -559,8 +560,10 @@ void CodeTableForm::AlanlariOku()
         typed.insert(box->objectName(), box->text());
     m_definition = codetable::read(s, definitionName(), m_caption, m_listSize);
     QHash<QString, QString> labels;
+    // A caption that only repeats the name leaves the catalogue's caption in place.
     for (const codetable::Column& c : m_definition.columns)
-        labels.insert(c.field, c.caption);
+        if (c.caption != c.field)
+            labels.insert(c.field, c.caption);
     m_model->setLabels(labels);
     QHash<QString, QString> detailLabels;
     for (const codetable::Column& c : m_definition.detailColumns)
@@ -658,7 +661,7 @@ void CodeTableForm::buildRecordPage()
         if (m_main->fieldIndex(c.field) < 0)
             continue;
         QWidget* editor = FieldBinder::createEditor(*m_main, c.field, m_recordPage);
-        auto* label = new QLabel(c.caption, m_recordPage);
+        auto* label = new QLabel(m_model->label(c.field), m_recordPage);
         label->setObjectName(QStringLiteral("lbl") + c.field);
         label->setBuddy(editor);
         m_recordLayout->addRow(label, editor);

@@ -1,6 +1,8 @@
 #include "DDSetModel.h"
 
+#include "TableForm.h"
 #include "services/DDSet.h"
+#include "services/SchemaCatalogue.h"
 
 #include <QDateTime>
 
@@ -31,7 +33,17 @@ void DDSetModel::setLabels(const QHash<QString, QString>& labels)
 
 QString DDSetModel::label(const QString& field) const
 {
-    return m_labels.value(field.toUpper(), field);
+    if (const auto it = m_labels.constFind(field.toUpper()); it != m_labels.constEnd())
+        return *it;
+    const QString caption = catalogueCaption(field);
+    return caption.isEmpty() ? field : caption;
+}
+
+QString DDSetModel::catalogueCaption(const QString& field) const
+{
+    const QString table =
+        m_ds.eTableName.isEmpty() ? tableOfStatement(m_ds.sql()) : m_ds.eTableName.section(u' ', 0, 0);
+    return table.isEmpty() ? QString() : SchemaCatalogue::instance().columnCaption(table, field);
 }
 
 int DDSetModel::rowCount(const QModelIndex& parent) const

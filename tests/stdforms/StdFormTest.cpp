@@ -2,8 +2,10 @@
 #include "app/MainWindow.h"
 #include "core/CodePage.h"
 #include "services/DDSet.h"
+#include "services/SchemaCatalogue.h"
 #include "services/SchemaUpgrade.h"
 #include "stdforms/AppContext.h"
+#include "stdforms/CommandIcons.h"
 #include "stdforms/ConfigForm.h"
 #include "stdforms/GuiUserIo.h"
 #include "stdforms/LogForm.h"
@@ -12,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -20,6 +23,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QStackedWidget>
@@ -27,6 +31,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace personel;
 using namespace personel::test;
@@ -674,6 +680,126 @@ TEST_P(StdFormTest, ConfigListWithFilterThenRecordPage)
               QStringLiteral("smtp.ornek.com.tr"));
     if (hold > 0)
         QTest::qWait(hold);
+}
+
+namespace {
+
+// What a list opened from the main window showed: its window, title, column captions and widths.
+struct SeenList
+{
+    QString title;
+    QString formTitle;
+    QStringList headers;
+    QSize size;
+    QRect area;
+    bool captionsWhole = true;
+    int columnsWidth = 0;
+    int gridWidth = 0;
+    QStringList iconless;
+};
+
+// Opens a table's list from the main window as its menu does and closes it, after `user` (when
+// given) had its way with the dialog; with PERSONEL_SHOT_DIR set, the desktop is saved as a picture.
+SeenList openList(MainWindow& window, const QString& table, const std::function<void(QDialog*)>& user = {})
+{
+    SeenList seen;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* form = dialog ? dialog->findChild<StdForm*>() : nullptr;
+        if (!form)
+            return;
+        QApplication::processEvents();
+        seen.title = dialog->windowTitle();
+        seen.formTitle = form->titleLabel()->text();
+        QHeaderView* header = form->grid()->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            seen.headers << form->grid()->model()->headerData(c, Qt::Horizontal).toString();
+            seen.captionsWhole = seen.captionsWhole && header->sectionSize(c) >= header->sectionSizeHint(c);
+            seen.columnsWidth += header->sectionSize(c);
+        }
+        seen.gridWidth = form->grid()->viewport()->width();
+        seen.size = dialog->size();
+        QMdiArea* area = window.windowBar();
+        seen.area = QRect(area->mapToGlobal(QPoint(0, 0)), area->size());
+        for (QToolButton* b :
+             form->findChild<QToolBar*>(QStringLiteral("PStdT"))->findChildren<QToolButton*>())
+            if (b->defaultAction() && b->isVisible() && b->defaultAction()->icon().isNull())
+                seen.iconless << b->defaultAction()->objectName();
+        if (const QString shots = qEnvironmentVariable("PERSONEL_SHOT_DIR"); !shots.isEmpty()) {
+            QPixmap desktop = window.grab();
+            QPainter p(&desktop);
+            p.drawPixmap(dialog->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)),
+                         dialog->grab());
+            p.end();
+            static int shot = 0;
+            desktop.save(QStringLiteral("%1/%2-%3.png").arg(shots, table).arg(++shot));
+        }
+        if (user)
+            user(dialog);
+        dialog->reject();
+    });
+    window.OpenTableForm(table);
+    return seen;
+}
+
+} // namespace
+
+TEST_P(StdFormTest, ListsFromTheMenuShowCaptionsAndOpenFittedThenAtTheUsersSize)
+{
+    registerStandardScreens(context->screens);
+    exec(QString::fromUtf8("INSERT INTO PDEPARTMAN (DEPKODU, DEPADI, DEPMUDURU, FIRMAID) VALUES "
+                           "('MUH', 'Muhasebe ve Finans Departmanı', 'Ayşe Kaya', 1)"));
+    exec(QString::fromUtf8("INSERT INTO PDEPARTMAN (DEPKODU, DEPADI, FIRMAID) VALUES ('URT', 'Üretim', 1)"));
+    exec(QString::fromUtf8("INSERT INTO PFIRMA (KISAADI, UNVAN) VALUES ('ORN', 'Örnek Tekstil A.Ş.')"));
+    MainWindow window(*context);
+    window.resize(1366, 768);
+    window.show();
+    QApplication::processEvents();
+
+    const SchemaCatalogue& catalogue = SchemaCatalogue::instance();
+    EXPECT_EQ(catalogue.captionFaults(), QStringList()) << "captions of undeclared tables or columns";
+    struct Case
+    {
+        const char* table;
+        const char* title;
+        bool wide; // more columns than the main window has room for
+    };
+    for (const Case& c : {Case{"SYARDIM", "Sosyal Yardım Listesi", false},
+                          Case{"PMALIYETTUR", "Personel Maliyet Türü Listesi", false},
+                          Case{"PDEPARTMAN", "Departman Listesi", true},
+                          Case{"PFIRMA", "Firma Listesi", true}, Case{"PUNVAN", "Ünvan Listesi", true}}) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        const SeenList seen = openList(window, table);
+        EXPECT_EQ(seen.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(seen.formTitle, QString::fromUtf8(c.title));
+        // Every column shows its caption, never its name.
+        QStringList captions;
+        for (const ColumnDef& column : catalogue.table(table)->columns)
+            captions << column.caption;
+        EXPECT_EQ(seen.headers, captions);
+        EXPECT_TRUE(seen.captionsWhole);
+        EXPECT_EQ(seen.iconless, QStringList()) << "tool bar commands without an icon";
+        // Inside the main window's screen area; a wide list fills it, a narrow one shows every column.
+        EXPECT_LE(seen.size.width(), seen.area.width());
+        EXPECT_LE(seen.size.height(), seen.area.height());
+        if (c.wide) {
+            EXPECT_GE(seen.size.width(), seen.area.width() - 40);
+        } else {
+            EXPECT_GE(seen.gridWidth, seen.columnsWidth);
+            EXPECT_GE(seen.size.height(), 300);
+        }
+    }
+    EXPECT_EQ(openList(window, QStringLiteral("PDEPARTMAN")).headers.value(3),
+              QString::fromUtf8("Departman Şefi"));
+
+    // The size the user gives the list is the one it opens with next time.
+    openList(window, QStringLiteral("PDEPARTMAN"), [](QDialog* dialog) { dialog->resize(700, 420); });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WIDTH FROM FORMLAR WHERE FORMADI='FPDEPARTMAN'")).toInt(), 700);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT HEIGHT FROM FORMLAR WHERE FORMADI='FPDEPARTMAN'")).toInt(), 420);
+    EXPECT_EQ(openList(window, QStringLiteral("PDEPARTMAN")).size, QSize(700, 420));
+    // Opened and closed without resizing, it keeps that size.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WIDTH FROM FORMLAR WHERE FORMADI='FPDEPARTMAN'")).toInt(), 700);
 }
 
 PERSONEL_DB_TEST_SUITE(StdFormTest);
