@@ -2,6 +2,7 @@
 
 #include "DDSetModel.h"
 #include "LogForm.h"
+#include "ScreenSize.h"
 #include "StdFormLogic.h"
 #include "core/Errors.h"
 #include "core/TurkishText.h"
@@ -514,6 +515,8 @@ void CodeTableForm::ensureReady()
         RefreshList();
         QList<codetable::Column> columns = m_designed;
         if (columns.isEmpty() && m_main->isOpen())
+            screensize::fitColumns(m_grid);
+        if (columns.isEmpty() && m_main->isOpen())
             for (int c = 0; c < m_main->fieldCount(); ++c)
                 columns << codetable::Column{m_main->field(c).name, m_model->label(m_main->field(c).name),
                                              m_grid->columnWidth(c)};
@@ -547,6 +550,8 @@ void CodeTableForm::showEvent(QShowEvent* event)
         w->installEventFilter(this);
         if (m_definition.maximised)
             w->showMaximized();
+        else if (!w->testAttribute(Qt::WA_Resized) && !w->isMaximized())
+            screensize::place(w, screensize::contentSize(this, m_pages, m_grid));
     }
     if (currentPage() == ListPage)
         m_find->setFocus();

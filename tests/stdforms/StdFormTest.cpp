@@ -454,6 +454,38 @@ TEST_P(StdFormTest, ExportsTheListToTheUserFolder)
     EXPECT_FALSE(QFile::exists(xlsx + QStringLiteral(".part")));
 }
 
+TEST_P(StdFormTest, CatalogueCaptionsOnRecordPageAndInExportsUnlessTheScreenLabelsTheField)
+{
+    exec(QString::fromUtf8("INSERT INTO SYARDIM (SYARDIM, ACIKLAMA) VALUES ('YAKACAK', 'Yakacak Yardımı')"));
+    auto* f = createTableForm(*context, QStringLiteral("SYARDIM"));
+    f->setFieldLabel(QStringLiteral("ACIKLAMA"), QStringLiteral("Yardım"));
+    show(f);
+    EXPECT_EQ(f->caption(), QString::fromUtf8("Sosyal Yardım Listesi"));
+    struct Case
+    {
+        const char* field;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"SYARDIM", "Sosyal Yardım Kodu"}, Case{"ACIKLAMA", "Yardım"}}) {
+        const QString field = QString::fromLatin1(c.field);
+        EXPECT_EQ(f->fieldLabel(field), QString::fromUtf8(c.shown));
+        auto* label = f->findChild<QLabel*>(QStringLiteral("lbl") + field);
+        ASSERT_NE(label, nullptr) << c.field;
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.shown));
+    }
+    // A statement's columns take the captions of the table it reads.
+    EXPECT_EQ(table(QStringLiteral("SELECT ACIKLAMA, SYARDIM FROM SYARDIM"))
+                  ->grid()
+                  ->model()
+                  ->headerData(0, Qt::Horizontal),
+              QString::fromUtf8("Açıklama"));
+    f = table(QStringLiteral("SYARDIM"));
+    QFile file(f->exportList(0));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(decodeText(file.readAll(), CodePage::Windows1254)
+                    .startsWith(QString::fromUtf8("Sosyal Yardım Kodu\tAçıklama\r\nYAKACAK\t")));
+}
+
 TEST_P(StdFormTest, GroupTabsFilterOnTheirValue)
 {
     addConfig(QStringLiteral("Mail"), QStringLiteral("Sunucu"), QStringLiteral("x"));
