@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
@@ -724,6 +725,57 @@ TEST_P(CodeTableFormTest, ListPrintShowsTheVisibleColumnsAsTheGridShowsThem)
     printer.setOutputFileName(pdf);
     EXPECT_TRUE(f->printList(printer));
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+TEST_P(CodeTableFormTest, GenericBrowserShowsCatalogueCaptionsInAWindowFittedToItsColumns)
+{
+    exec(u8("INSERT INTO SYARDIM (SYARDIM, ACIKLAMA) VALUES ('YAKACAK', 'Kış Yakacak Yardımı Ödemesi')"));
+    registerStandardScreens(context->screens);
+    MainWindow window(*context);
+    window.resize(1366, 768);
+    window.show();
+    QApplication::processEvents();
+    struct Seen
+    {
+        QString title;
+        QStringList headers;
+        QString findCaption;
+        bool columnsShown = false;
+        QSize size;
+    };
+    auto open = [&](const QString& table) {
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* form = dialog ? dialog->findChild<CodeTableForm*>() : nullptr;
+            if (!form)
+                return;
+            QApplication::processEvents();
+            seen.title = dialog->windowTitle();
+            QHeaderView* header = form->grid()->horizontalHeader();
+            int columns = 0;
+            for (int c = 0; c < header->count(); ++c) {
+                seen.headers << form->grid()->model()->headerData(c, Qt::Horizontal).toString();
+                columns += header->sectionSize(c);
+            }
+            seen.findCaption = form->findChild<QLabel*>(QStringLiteral("LBul"))->text();
+            seen.columnsShown = form->grid()->viewport()->width() >= columns;
+            seen.size = dialog->size();
+            dialog->reject();
+        });
+        window.OpenCodeTable(table);
+        return seen;
+    };
+    // The definition file made on the first opening keeps the captions for the next one.
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        const Seen seen = open(QStringLiteral("SYARDIM"));
+        EXPECT_EQ(seen.title, u8("Sosyal Yardım Listesi"));
+        EXPECT_EQ(seen.headers, (QStringList{u8("Sosyal Yardım Kodu"), u8("Açıklama")}));
+        EXPECT_EQ(seen.findCaption, u8("Sosyal Yardım Kodu"));
+        EXPECT_TRUE(seen.columnsShown);
+        EXPECT_LE(seen.size.width(), window.windowBar()->width());
+    }
 }
 
 PERSONEL_DB_TEST_SUITE(CodeTableFormTest);
