@@ -1,4 +1,5 @@
 #include "stdforms/CodeTableForm.h"
+#include "ModalScreen.h"
 #include "ServicesFixture.h"
 #include "app/MainWindow.h"
 #include "core/IniFile.h"
@@ -745,19 +746,13 @@ TEST_P(CodeTableFormTest, GenericBrowserShowsCatalogueCaptionsInAWindowFittedToI
     };
     auto open = [&](const QString& table) {
         Seen seen;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            auto* form = dialog ? dialog->findChild<CodeTableForm*>() : nullptr;
-            if (!form)
-                return;
-            QApplication::processEvents();
+        whenModalShows<CodeTableForm>([&](QDialog* dialog, CodeTableForm* form) {
             seen.title = dialog->windowTitle();
+            seen.headers = headerCaptions(form->grid());
             QHeaderView* header = form->grid()->horizontalHeader();
             int columns = 0;
-            for (int c = 0; c < header->count(); ++c) {
-                seen.headers << form->grid()->model()->headerData(c, Qt::Horizontal).toString();
+            for (int c = 0; c < header->count(); ++c)
                 columns += header->sectionSize(c);
-            }
             seen.findCaption = form->findChild<QLabel*>(QStringLiteral("LBul"))->text();
             seen.columnsShown = form->grid()->viewport()->width() >= columns;
             seen.size = dialog->size();

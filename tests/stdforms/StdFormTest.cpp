@@ -1,3 +1,4 @@
+#include "ModalScreen.h"
 #include "ServicesFixture.h"
 #include "app/MainWindow.h"
 #include "core/CodePage.h"
@@ -735,17 +736,12 @@ struct SeenList
 SeenList openList(MainWindow& window, const QString& table, const std::function<void(QDialog*)>& user = {})
 {
     SeenList seen;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        auto* form = dialog ? dialog->findChild<StdForm*>() : nullptr;
-        if (!form)
-            return;
-        QApplication::processEvents();
+    whenModalShows<StdForm>([&](QDialog* dialog, StdForm* form) {
         seen.title = dialog->windowTitle();
         seen.formTitle = form->titleLabel()->text();
+        seen.headers = headerCaptions(form->grid());
         QHeaderView* header = form->grid()->horizontalHeader();
         for (int c = 0; c < header->count(); ++c) {
-            seen.headers << form->grid()->model()->headerData(c, Qt::Horizontal).toString();
             seen.captionsWhole = seen.captionsWhole && header->sectionSize(c) >= header->sectionSizeHint(c);
             seen.columnsWidth += header->sectionSize(c);
         }
