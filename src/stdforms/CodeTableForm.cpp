@@ -10,6 +10,7 @@
 #include "services/Dialect.h"
 #include "services/Services.h"
 #include "stdforms/AppContext.h"
+#include "stdforms/CommandIcons.h"
 #include "stdforms/DialogSupport.h"
 
 #include <QAction>
@@ -37,7 +38,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
@@ -464,6 +464,11 @@ void CodeTableForm::buildCommands()
     on("AYetkiler", [this] { YetkiTanimlari(); });
     on("AFiltreKaldir", [this] { clearSearch(); });
 
+    for (QAction* a : std::as_const(m_commands))
+        setCommandIcon(a);
+    // A command whose icon the theme lacks shows its text alone.
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->setIconSize(QSize(16, 16));
     for (const char* name : kToolBar)
         m_toolBar->addAction(m_commands.value(QString::fromLatin1(name)));
     for (const char* name : {"AEkle", "AYenile", "ASil", "ASec", "ACogalt", "ADetay", "AFilitre"})
@@ -474,15 +479,12 @@ void CodeTableForm::buildCommands()
         auto* button = new QToolButton(this);
         button->setDefaultAction(m_commands.value(QString::fromLatin1(name)));
         button->setObjectName(QString::fromLatin1(name));
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_recordButtons->addWidget(button);
     }
     // The two filter buttons beside the quick-find box show their purpose as a hint.
-    const std::pair<const char*, QStyle::StandardPixmap> filterButtons[] = {
-        {"AEkFiltre", QStyle::SP_FileDialogContentsView}, {"AFiltreKaldir", QStyle::SP_DialogResetButton}};
-    for (const auto& [name, icon] : filterButtons) {
+    for (const char* name : {"AEkFiltre", "AFiltreKaldir"}) {
         QAction* a = m_commands.value(QString::fromLatin1(name));
-        a->setIcon(style()->standardIcon(icon));
         a->setToolTip(a->text());
         auto* button = new QToolButton(this);
         button->setDefaultAction(a);

@@ -31,6 +31,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace personel;
@@ -743,6 +744,7 @@ TEST_P(CodeTableFormTest, GenericBrowserShowsCatalogueCaptionsInAWindowFittedToI
         QString findCaption;
         bool columnsShown = false;
         QSize size;
+        QStringList iconless;
     };
     auto open = [&](const QString& table) {
         Seen seen;
@@ -756,6 +758,9 @@ TEST_P(CodeTableFormTest, GenericBrowserShowsCatalogueCaptionsInAWindowFittedToI
             seen.findCaption = form->findChild<QLabel*>(QStringLiteral("LBul"))->text();
             seen.columnsShown = form->grid()->viewport()->width() >= columns;
             seen.size = dialog->size();
+            for (QAction* a : form->findChild<QToolBar*>(QStringLiteral("PStdT"))->actions())
+                if (a->isVisible() && a->icon().isNull())
+                    seen.iconless << a->objectName();
             dialog->reject();
         });
         window.OpenCodeTable(table);
@@ -769,6 +774,7 @@ TEST_P(CodeTableFormTest, GenericBrowserShowsCatalogueCaptionsInAWindowFittedToI
         EXPECT_EQ(seen.headers, (QStringList{u8("Sosyal Yardım Kodu"), u8("Açıklama")}));
         EXPECT_EQ(seen.findCaption, u8("Sosyal Yardım Kodu"));
         EXPECT_TRUE(seen.columnsShown);
+        EXPECT_EQ(seen.iconless, QStringList()) << "tool bar commands without an icon";
         EXPECT_LE(seen.size.width(), window.windowBar()->width());
     }
 }
