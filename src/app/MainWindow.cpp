@@ -5,7 +5,9 @@
 #include "services/Services.h"
 #include "statutory/CodeLists.h"
 #include "stdforms/AppContext.h"
+#include "stdforms/CommandIcons.h"
 #include "stdforms/GuiUserIo.h"
+#include "stdforms/TableForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,7 +22,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +38,7 @@ QString u8(const char* s)
 MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), m_app(app)
 {
     m_app.opener = this;
+    useProgramIconTheme();
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(u8("Tarvona İnsan Kaynakları Yönetimi"));
     setStyleSheet(QStringLiteral("QMainWindow { background: white; }"));
@@ -162,35 +164,43 @@ void MainWindow::buildToolBar()
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setIconSize(QSize(40, 40));
     m_toolBar->setMovable(false);
-    QStyle* st = style();
     struct Button
     {
         const char* caption;
-        QStyle::StandardPixmap icon;
         std::function<void()> run;
         bool enabled;
     };
     const QList<Button> buttons = {
-        {"Ajanda", QStyle::SP_FileDialogDetailedView,
-         [this] { OpenForm(QStringLiteral("TFAjandaG"), 0, false); },
+        {"Ajanda", [this] { OpenForm(QStringLiteral("TFAjandaG"), 0, false); },
          m_app.screens.contains(QStringLiteral("TFAjandaG"))},
-        {"Firmalar", QStyle::SP_DirHomeIcon, [this] { OpenForm(QStringLiteral("TFPFirma"), 0, false); },
+        {"Firmalar", [this] { OpenForm(QStringLiteral("TFPFirma"), 0, false); },
          m_app.screens.contains(QStringLiteral("TFPFirma"))},
-        {"Parametreler", QStyle::SP_FileDialogListView, nullptr, false},
-        {"Siciller", QStyle::SP_FileDialogContentsView, nullptr, false},
-        {"Bordro", QStyle::SP_DialogApplyButton, [this] { openPayrolls(); }, true},
-        {"E-Bildirge", QStyle::SP_DriveNetIcon, nullptr, false},
-        {"Zimmet", QStyle::SP_DirClosedIcon, nullptr, false},
-        {"Analizler", QStyle::SP_FileDialogInfoView, nullptr, false},
-        {"Çıkış", QStyle::SP_DialogCloseButton, [this] { close(); }, true},
+        {"Parametreler", nullptr, false},
+        {"Siciller", nullptr, false},
+        {"Bordro", [this] { openPayrolls(); }, m_app.screens.contains(payrollScreen())},
+        {"E-Bildirge", nullptr, false},
+        {"Zimmet", nullptr, false},
+        {"Analizler", nullptr, false},
+        {"Çıkış", [this] { close(); }, true},
     };
     for (const Button& b : buttons) {
-        QAction* a = m_toolBar->addAction(st->standardIcon(b.icon), u8(b.caption));
+        QAction* a = m_toolBar->addAction(u8(b.caption));
         a->setObjectName(QStringLiteral("tb") + u8(b.caption));
+        setCommandIcon(a);
         a->setEnabled(b.enabled && b.run);
         if (b.run)
             connect(a, &QAction::triggered, this, b.run);
     }
+}
+
+QString MainWindow::payrollScreen() const
+{
+    return m_switches.kktc ? QStringLiteral("TFPBordroKKTC") : QStringLiteral("TFPBordro");
+}
+
+QString MainWindow::parameterScreen() const
+{
+    return m_switches.kktc ? QStringLiteral("TFPParametreKKTC") : QStringLiteral("TFPParametre");
 }
 
 void MainWindow::buildMenus()
@@ -320,21 +330,20 @@ void MainWindow::buildMenus()
     addCommand(defs, u8("Personel Yolcu Servisleri "), screen("TFPSERVIS"), has("TFPSERVIS"));
     addCommand(
         defs, u8("Aylık Parametreler"),
-        [this, company] {
-            OpenForm(m_switches.kktc ? QStringLiteral("TFPParametreKKTC") : QStringLiteral("TFPParametre"), 0,
-                     false, QStringLiteral("FIRMAID=") + company());
-        },
-        has("TFPParametre"), QKeySequence(Qt::Key_F3));
+        [this, company] { OpenForm(parameterScreen(), 0, false, QStringLiteral("FIRMAID=") + company()); },
+        screens.contains(parameterScreen()), QKeySequence(Qt::Key_F3));
     addCommand(defs, u8("Bordro Tipleri"), screen("TFBordroTipi"), has("TFBordroTipi"));
     addCommand(defs, u8("Çalışma Şekilleri"), screen("TFCZamani"), has("TFCZamani"));
     addCommand(defs, u8("Mesai Tanımları"), screen("TFPMesai"), has("TFPMesai"));
     addCommand(defs, u8("Ek ve Kesinti Tanımları"), screen("TFPEkler", true), has("TFPEkler"));
     addCommand(defs, u8("Sosyal Yardımlar"), table("SYARDIM"), tableForms);
+    // The lists are filled first, then shown: without the table screen there is nothing to show.
     addCommand(
         defs, u8("İŞKUR İşten Ayrılış Nedenleri"), [this] { seedCodeList(QStringLiteral("ISKURICN")); },
-        true);
+        tableForms);
     addCommand(
-        defs, u8("EK-2 İşten Ayrılış Nedenleri"), [this] { seedCodeList(QStringLiteral("EK2ICN")); }, true);
+        defs, u8("EK-2 İşten Ayrılış Nedenleri"), [this] { seedCodeList(QStringLiteral("EK2ICN")); },
+        tableForms);
     addCommand(defs, u8("Personel Maliyet Tür Tanımları"), table("PMALIYETTUR"), tableForms);
     addCommand(defs, u8("Personel Sabit Maliyet Tanımları"), screen("TFMaliyetTanim"), has("TFMaliyetTanim"));
     addCommand(defs, u8("Personel Maliyet Listesi"), screen("TFPersonelMaliyet"), has("TFPersonelMaliyet"));
@@ -418,7 +427,7 @@ void MainWindow::buildMenus()
     QAction* payrolls = bar->addAction(u8("Bordrolar"));
     payrolls->setObjectName(u8("Bordrolar"));
     payrolls->setShortcut(QKeySequence(Qt::Key_F5));
-    payrolls->setEnabled(has("TFPBordro"));
+    payrolls->setEnabled(screens.contains(payrollScreen()));
     connect(payrolls, &QAction::triggered, this, [this] { openPayrolls(); });
     m_actions.insert(u8("Bordrolar"), payrolls);
 
@@ -605,6 +614,12 @@ void MainWindow::applyMenuSwitches()
     for (const char* c : {"Maaş Raporu", "Maaş Raporu (Kesintiler)", "Hesap Pusulası Basımı"})
         if (QAction* a = m_actions.value(u8(c)))
             a->setVisible(m_switches.salaryReportMenus);
+    // The KKTC switch chooses other payroll and parameter screens, which may be missing.
+    const bool payrolls = m_app.screens.contains(payrollScreen());
+    m_actions.value(u8("Bordrolar"))->setEnabled(payrolls);
+    if (QAction* a = m_toolBar->findChild<QAction*>(QStringLiteral("tbBordro")))
+        a->setEnabled(payrolls);
+    m_actions.value(u8("Aylık Parametreler"))->setEnabled(m_app.screens.contains(parameterScreen()));
 }
 
 void MainWindow::fillCompanies()
@@ -682,7 +697,7 @@ bool MainWindow::openPayrolls()
         s.ShowError(u8("Giriş Yetkiniz Yok..."));
         return false;
     }
-    const QString cls = m_switches.kktc ? QStringLiteral("TFPBordroKKTC") : QStringLiteral("TFPBordro");
+    const QString cls = payrollScreen();
     if (!m_app.screens.contains(cls))
         return false;
     OpenForm(cls, 0, false, QStringLiteral("PFIRMAID=") + QString::number(s.session().activeCompany));
@@ -910,23 +925,15 @@ int MainWindow::OpenTableForm(const QString& tableOrSelect, const QString& filte
     // opener's request.
     if (!m_app.screens.contains(QStringLiteral("TFStdDev")))
         return 0;
-    QString table = tableOrSelect.trimmed();
-    if (isQueryStatement(table)) {
-        const qsizetype from = table.indexOf(QStringLiteral("FROM "), 0, Qt::CaseInsensitive);
-        table = from < 0 ? QString() : table.mid(from + 5).section(u' ', 0, 0);
-    } else {
-        table = table.section(u' ', 0, 0);
-    }
-    return openModal(
-        QStringLiteral("TFStdDev"), 0,
-        {tableOrSelect, filter, caption.isEmpty() ? table + QStringLiteral(" Listesi") : caption});
+    return openModal(QStringLiteral("TFStdDev"), 0,
+                     {tableOrSelect, filter, caption.isEmpty() ? listCaption(tableOrSelect) : caption});
 }
 
 int MainWindow::OpenCodeTable(const QString& tableOrSelect, const QString& filter)
 {
     if (!m_app.screens.contains(QStringLiteral("TFStdTnm")))
         return 0;
-    // The browser captions itself table + " Listesi", also when it is given a statement.
+    // The browser captions itself after the table, also when it is given a statement.
     return openModal(QStringLiteral("TFStdTnm"), 0, {tableOrSelect, filter, QString()});
 }
 

@@ -75,6 +75,9 @@ protected:
 
 private:
     void buildMenus();
+    // The payroll and monthly parameter screens of the country the switches choose.
+    QString payrollScreen() const;
+    QString parameterScreen() const;
     void buildToolBar();
     void buildTopPanel();
     void applyMenuSwitches();

@@ -10,6 +10,7 @@
 #include "schema/AllTables.h"
 #include "services/Environment.h"
 #include "stdforms/AppContext.h"
+#include "stdforms/CommandIcons.h"
 #include "stdforms/GuiUserIo.h"
 #include "stdforms/StandardScreens.h"
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("personel"));
     QApplication::setApplicationDisplayName(QString::fromUtf8("Tarvona Personel Yönetim Sistemi"));
     QApplication::setApplicationVersion(QStringLiteral("3.130118"));
+    useProgramIconTheme();
 
     QCommandLineParser parser;
     parser.addHelpOption();

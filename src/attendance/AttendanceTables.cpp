@@ -22,6 +22,7 @@ void registerAttendanceTables(SchemaCatalogue& c)
                             datetime("SAATS"), text("ACIKLAMA", 50)}));
 
     c.add(table("PYER", {integer("YERID", NotNull), text("ADI", 50)}, {"YERID"}));
+    c.setCaptions("PYER", "Çalışma Yeri", {{"YERID", "Yer No"}, {"ADI", "Çalışma Yeri Adı"}});
 }
 
 } // namespace personel

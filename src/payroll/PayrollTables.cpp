@@ -143,6 +143,7 @@ void registerCatalogueTables(SchemaCatalogue& c)
 
     // Read by no calculation; a plain code list.
     c.add(table("SYARDIM", {text("SYARDIM", 15, NotNull), text("ACIKLAMA", 100)}, {"SYARDIM"}));
+    c.setCaptions("SYARDIM", "Sosyal Yardım", {{"SYARDIM", "Sosyal Yardım Kodu"}, {"ACIKLAMA", "Açıklama"}});
 
     c.add(table("PEKLERGRUP", {integer("PEKLERGRUPID", NotNull), text("PEKLERGRUPADI", 255)},
                 {"PEKLERGRUPID"}));

@@ -24,6 +24,26 @@ QList<ColumnDef> titleColumns()
     return columns;
 }
 
+// One caption per month column: "Bütçe Maaş Ocak" for M01.
+QList<std::pair<QString, QString>> titleCaptions()
+{
+    QList<std::pair<QString, QString>> captions = {{"UNVANID", "Ünvan No"},
+                                                   {"UNVANKODU", "Ünvan Kodu"},
+                                                   {"UNVANADI", "Ünvan Adı"},
+                                                   {"UNVANADIENG", "İngilizce Ünvan Adı"},
+                                                   {"DEPTKODU", "Departman"}};
+    const std::pair<const char*, const char*> prefixes[] = {
+        {"M", "Bütçe Maaş"},     {"P", "Çalışan Pers."},  {"ISC", "SGK İşçi"},   {"ISV", "SGK İşveren"},
+        {"GV", "Gelir Vergisi"}, {"DV", "Damga Vergisi"}, {"MIN", "En Az Maaş"}, {"MAX", "En Çok Maaş"}};
+    const char* const months[] = {"Ocak",   "Şubat",   "Mart",  "Nisan", "Mayıs", "Haziran",
+                                  "Temmuz", "Ağustos", "Eylül", "Ekim",  "Kasım", "Aralık"};
+    for (const auto& [prefix, caption] : prefixes)
+        for (int month = 1; month <= 12; ++month)
+            captions.append({QString::fromLatin1(prefix) + QString::number(month).rightJustified(2, u'0'),
+                             QString::fromUtf8(caption) + u' ' + QString::fromUtf8(months[month - 1])});
+    return captions;
+}
+
 QList<ColumnDef> personnelCardColumns()
 {
     return {
@@ -315,6 +335,53 @@ void registerPersonnelTables(SchemaCatalogue& c)
                            real("CALISMASAATI"),
                            text("UZAK", 255)}));
 
+    c.setCaptions("PFIRMA", "Firma",
+                  {{"FIRMAID", "Firma No"},
+                   {"KISAADI", "Kodu"},
+                   {"UNVAN", "Firma Ünvanı"},
+                   {"YETKILI", "Yetkili"},
+                   {"GM", "Genel Müdür"},
+                   {"MM", "Mali Müdür"},
+                   {"PM", "Personel Müdürü"},
+                   {"ADRES1", "Adres 1"},
+                   {"ADRES2", "Adres 2"},
+                   {"ADRES3", "Adres 3"},
+                   {"PKODU", "Posta Kodu"},
+                   {"ILCE", "İlçe"},
+                   {"IL", "İl"},
+                   {"ILKODU", "İl Kodu"},
+                   {"TEL1", "Telefon 1"},
+                   {"TEL2", "Telefon 2"},
+                   {"TEL3", "Telefon 3"},
+                   {"FAX", "Faks"},
+                   {"EMAIL", "E-Posta"},
+                   {"WEB", "Web"},
+                   {"VD", "Vergi Dairesi"},
+                   {"VDNO", "Vergi No"},
+                   {"BANKASUBESI", "Banka Şubesi"},
+                   {"BANKAHESAP", "Banka Hesap No"},
+                   {"BANKAYETKILI", "Banka Yetkilisi"},
+                   {"BANKATEL", "Banka Telefonu"},
+                   {"TICSICILNO", "Ticaret Sicil No"},
+                   {"SSKSICILNO", "SGK İşyeri Sicil No"},
+                   {"SSKCD", "SGK Kontrol Hanesi"},
+                   {"SSKMUDURLUK", "SGK Müdürlüğü"},
+                   {"BOLGECAL", "Bölge Çalışma Müdürlüğü"},
+                   {"BOLGECALNO", "Bölge Çalışma No"},
+                   {"MMADI", "Muhasebeci Adı"},
+                   {"MMSICILNO", "Muhasebeci Sicil No"},
+                   {"MMARACINO", "Muhasebeci Aracı No"},
+                   {"KURULUS", "Kuruluş Tarihi"},
+                   {"KAPSAM", "Kapsam"},
+                   {"CALISMAALANI", "Çalışma Alanı"},
+                   {"ISKOLU", "İş Kolu"},
+                   {"NACEKODU", "NACE Kodu"},
+                   {"TEHLIKESINIFI", "Tehlike Sınıfı"},
+                   {"TEHLIKEDURUMU", "Tehlike Durumu"},
+                   {"CALISMAGUNU", "Çalışma Günü"},
+                   {"CALISMASAATI", "Çalışma Saati"},
+                   {"UZAK", "Uzak Bilgisi"}});
+
     // Departments; a null or 0 FIRMAID shares the department with every company.
     c.add(table("PDEPARTMAN",
                 {text("DEPKODU", 5, NotNull), text("DEPADI", 50), text("DEPMUDURU", 50), text("DEPSEFI", 50),
@@ -323,8 +390,23 @@ void registerPersonnelTables(SchemaCatalogue& c)
                  text("CARIMUHKODU", 50)},
                 {"DEPKODU"}));
 
+    c.setCaptions("PDEPARTMAN", "Departman",
+                  {{"DEPKODU", "Departman Kodu"},
+                   {"DEPADI", "Departman Adı"},
+                   {"DEPMUDURU", "Departman Müdürü"},
+                   {"DEPSEFI", "Departman Şefi"},
+                   {"DEPADIENG", "İngilizce Adı"},
+                   {"DEPTEMAIL", "Departman E-Posta"},
+                   {"FIRMAID", "Firma"},
+                   {"MASRAFKODU", "Masraf Merkezi Kodu"},
+                   {"MUHKODUISCI", "SGK İşçi Payı Hesap Kodu"},
+                   {"MUHKODUISV", "SGK İşveren Payı Hesap Kodu"},
+                   {"MUHKODUISS", "İşsizlik Sigortası Hesap Kodu"},
+                   {"CARIMUHKODU", "Cari Hesap Kodu"}});
+
     // Titles / positions with their monthly headcount and cost budget.
     c.add(table("PUNVAN", titleColumns(), {"UNVANID"}));
+    c.setCaptions("PUNVAN", "Ünvan", titleCaptions());
 
     // The personnel card: one row per person and employment in one company. Its department,
     // company and title are not declared as enforced keys: a card without a title or department
@@ -445,6 +527,7 @@ void registerPersonnelTables(SchemaCatalogue& c)
                  text("ISLEM", 60), text("ENO", 20), text("DONEM", 20), text("DTURU", 15), real("KUR"),
                  real("DBORC"), real("DALACAK"), real("BORC"), real("ALACAK"), text("TIP", 50)}));
     c.add(table("PMALIYETTUR", {identity("TURID"), text("ISLEM", 60)}));
+    c.setCaptions("PMALIYETTUR", "Personel Maliyet Türü", {{"TURID", "Tür No"}, {"ISLEM", "Maliyet Türü"}});
     c.add(table("PSICILMLYTTANIM", {identity("PSICILTNMID"), integer("SICILID"), datetime("BASTARIH"),
                                     datetime("BITTARIH"), text("ISLEM", 60), text("DTURU", 15), real("DBORC"),
                                     real("DALACAK"), real("BORC"), real("ALACAK"), text("CSEKLI", 20)}));

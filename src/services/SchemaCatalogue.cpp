@@ -4,6 +4,8 @@
 #include "core/Errors.h"
 #include "core/TurkishText.h"
 
+#include <algorithm>
+
 namespace personel {
 
 const ColumnDef* TableDef::column(const QString& n) const
@@ -56,6 +58,41 @@ ColumnDef::Secret SchemaCatalogue::secretByName(const QString& columnName) const
         if (const ColumnDef* c = t.column(columnName); c && c->secret != ColumnDef::Secret::None)
             return c->secret;
     return ColumnDef::Secret::None;
+}
+
+void SchemaCatalogue::setCaptions(const QString& tableName, const QString& tableCaption,
+                                  const QList<std::pair<QString, QString>>& columnCaptions)
+{
+    TableDef* t = nullptr;
+    for (TableDef& candidate : m_tables)
+        if (asciiEqualsNoCase(candidate.name, tableName))
+            t = &candidate;
+    if (!t) {
+        m_captionFaults << tableName;
+        return;
+    }
+    t->caption = tableCaption;
+    for (const auto& [name, caption] : columnCaptions) {
+        auto c = std::find_if(t->columns.begin(), t->columns.end(),
+                              [&](const ColumnDef& d) { return asciiEqualsNoCase(d.name, name); });
+        if (c == t->columns.end())
+            m_captionFaults << tableName + u'.' + name;
+        else
+            c->caption = caption;
+    }
+}
+
+QString SchemaCatalogue::tableCaption(const QString& tableName) const
+{
+    const TableDef* t = table(tableName);
+    return t ? t->caption : QString();
+}
+
+QString SchemaCatalogue::columnCaption(const QString& tableName, const QString& columnName) const
+{
+    const TableDef* t = table(tableName);
+    const ColumnDef* c = t ? t->column(columnName) : nullptr;
+    return c ? c->caption : QString();
 }
 
 QString SchemaCatalogue::columnSql(const ColumnDef& c, const Dialect& d)

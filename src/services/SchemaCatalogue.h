@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace personel {
 
@@ -27,6 +28,7 @@ struct ColumnDef
     bool notNull = false;
     QString defaultValue; // an SQL literal, e.g. "0"; empty for none
     Secret secret = Secret::None;
+    QString caption; // what screens, lists and exports show instead of the name; empty: the name
 };
 
 struct ForeignKeyDef
@@ -51,6 +53,7 @@ struct TableDef
     QStringList primaryKey; // empty when the first column is an identity
     QList<IndexDef> indexes;
     QList<ForeignKeyDef> foreignKeys;
+    QString caption; // "Departman": list titles read "Departman Listesi"
 
     const ColumnDef* column(const QString& name) const;
 };
@@ -61,58 +64,58 @@ namespace schema {
 constexpr bool NotNull = true;
 inline ColumnDef integer(const QString& n, bool notNull = false)
 {
-    return {n, ColumnDef::Type::Integer, 0, notNull, {}};
+    return {n, ColumnDef::Type::Integer, 0, notNull, {}, ColumnDef::Secret::None, {}};
 }
 inline ColumnDef smallint(const QString& n, bool notNull = false)
 {
-    return {n, ColumnDef::Type::SmallInt, 0, notNull, {}};
+    return {n, ColumnDef::Type::SmallInt, 0, notNull, {}, ColumnDef::Secret::None, {}};
 }
 // bit / boolean columns: 0 or 1
 inline ColumnDef flag(const QString& n, bool notNull = false)
 {
-    return {n, ColumnDef::Type::Flag, 0, notNull, {}};
+    return {n, ColumnDef::Type::Flag, 0, notNull, {}, ColumnDef::Secret::None, {}};
 }
 // float / money / real columns
 inline ColumnDef real(const QString& n, bool notNull = false)
 {
-    return {n, ColumnDef::Type::Float, 0, notNull, {}};
+    return {n, ColumnDef::Type::Float, 0, notNull, {}, ColumnDef::Secret::None, {}};
 }
 inline ColumnDef text(const QString& n, int length, bool notNull = false)
 {
-    return {n, ColumnDef::Type::Text, length, notNull, {}};
+    return {n, ColumnDef::Type::Text, length, notNull, {}, ColumnDef::Secret::None, {}};
 }
 inline ColumnDef fixedText(const QString& n, int length, bool notNull = false)
 {
-    return {n, ColumnDef::Type::FixedText, length, notNull, {}};
+    return {n, ColumnDef::Type::FixedText, length, notNull, {}, ColumnDef::Secret::None, {}};
 }
 // ntext / memo / long text
 inline ColumnDef memo(const QString& n)
 {
-    return {n, ColumnDef::Type::Memo, 0, false, {}};
+    return {n, ColumnDef::Type::Memo, 0, false, {}, ColumnDef::Secret::None, {}};
 }
 // date, datetime, smalldatetime, time
 inline ColumnDef datetime(const QString& n, bool notNull = false)
 {
-    return {n, ColumnDef::Type::DateTime, 0, notNull, {}};
+    return {n, ColumnDef::Type::DateTime, 0, notNull, {}, ColumnDef::Secret::None, {}};
 }
 // identity (auto-numbered) key column; the table's primary key by itself
 inline ColumnDef identity(const QString& n)
 {
-    return {n, ColumnDef::Type::Identity, 0, true, {}};
+    return {n, ColumnDef::Type::Identity, 0, true, {}, ColumnDef::Secret::None, {}};
 }
 inline ColumnDef blob(const QString& n)
 {
-    return {n, ColumnDef::Type::Blob, 0, false, {}};
+    return {n, ColumnDef::Type::Blob, 0, false, {}, ColumnDef::Secret::None, {}};
 }
 // The width of a password column once stored as a hash or encrypted (the clear text is shorter).
 constexpr int SecretWidth = 255;
 inline ColumnDef loginPassword(const QString& n)
 {
-    return {n, ColumnDef::Type::Text, SecretWidth, false, {}, ColumnDef::Secret::Login};
+    return {n, ColumnDef::Type::Text, SecretWidth, false, {}, ColumnDef::Secret::Login, {}};
 }
 inline ColumnDef sentPassword(const QString& n)
 {
-    return {n, ColumnDef::Type::Text, SecretWidth, false, {}, ColumnDef::Secret::SentOn};
+    return {n, ColumnDef::Type::Text, SecretWidth, false, {}, ColumnDef::Secret::SentOn, {}};
 }
 inline ColumnDef withDefault(ColumnDef c, const QString& literal)
 {
@@ -123,7 +126,7 @@ inline TableDef table(const QString& name, const QList<ColumnDef>& columns,
                       const QStringList& primaryKey = {}, const QList<IndexDef>& indexes = {},
                       const QList<ForeignKeyDef>& foreignKeys = {})
 {
-    return {name, columns, primaryKey, indexes, foreignKeys};
+    return {name, columns, primaryKey, indexes, foreignKeys, {}};
 }
 } // namespace schema
 
@@ -142,6 +145,16 @@ public:
     // catalogue does not know (sub-selects, aliases): what to hide when it is shown.
     ColumnDef::Secret secretByName(const QString& column) const;
 
+    // Captions of a registered table and of its columns, declared beside the table:
+    //   c.setCaptions("PDEPARTMAN", "Departman", {{"DEPKODU", "Departman Kodu"}, ...});
+    // A table or column the catalogue does not declare is noted in captionFaults().
+    void setCaptions(const QString& table, const QString& tableCaption,
+                     const QList<std::pair<QString, QString>>& columnCaptions);
+    // Empty when none was declared.
+    QString tableCaption(const QString& table) const;
+    QString columnCaption(const QString& table, const QString& column) const;
+    const QStringList& captionFaults() const { return m_captionFaults; }
+
     static QString columnSql(const ColumnDef& column, const Dialect& dialect);
     // CREATE TABLE and its indexes; foreign keys inline when asked (SQLite cannot add them later).
     static QStringList createStatements(const TableDef& table, const Dialect& dialect,
@@ -151,6 +164,7 @@ public:
 
 private:
     QList<TableDef> m_tables;
+    QStringList m_captionFaults;
 };
 
 // Creates the named tables (and their indexes and foreign keys) that do not exist yet; an existing

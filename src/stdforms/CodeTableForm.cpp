@@ -2,6 +2,7 @@
 
 #include "DDSetModel.h"
 #include "LogForm.h"
+#include "ScreenSize.h"
 #include "StdFormLogic.h"
 #include "core/Errors.h"
 #include "core/TurkishText.h"
@@ -9,6 +10,7 @@
 #include "services/Dialect.h"
 #include "services/Services.h"
 #include "stdforms/AppContext.h"
+#include "stdforms/CommandIcons.h"
 #include "stdforms/DialogSupport.h"
 
 #include <QAction>
@@ -36,7 +38,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
@@ -463,6 +464,11 @@ void CodeTableForm::buildCommands()
     on("AYetkiler", [this] { YetkiTanimlari(); });
     on("AFiltreKaldir", [this] { clearSearch(); });
 
+    for (QAction* a : std::as_const(m_commands))
+        setCommandIcon(a);
+    // A command whose icon the theme lacks shows its text alone.
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->setIconSize(QSize(16, 16));
     for (const char* name : kToolBar)
         m_toolBar->addAction(m_commands.value(QString::fromLatin1(name)));
     for (const char* name : {"AEkle", "AYenile", "ASil", "ASec", "ACogalt", "ADetay", "AFilitre"})
@@ -473,15 +479,12 @@ void CodeTableForm::buildCommands()
         auto* button = new QToolButton(this);
         button->setDefaultAction(m_commands.value(QString::fromLatin1(name)));
         button->setObjectName(QString::fromLatin1(name));
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_recordButtons->addWidget(button);
     }
     // The two filter buttons beside the quick-find box show their purpose as a hint.
-    const std::pair<const char*, QStyle::StandardPixmap> filterButtons[] = {
-        {"AEkFiltre", QStyle::SP_FileDialogContentsView}, {"AFiltreKaldir", QStyle::SP_DialogResetButton}};
-    for (const auto& [name, icon] : filterButtons) {
+    for (const char* name : {"AEkFiltre", "AFiltreKaldir"}) {
         QAction* a = m_commands.value(QString::fromLatin1(name));
-        a->setIcon(style()->standardIcon(icon));
         a->setToolTip(a->text());
         auto* button = new QToolButton(this);
         button->setDefaultAction(a);
@@ -514,8 +517,10 @@ void CodeTableForm::ensureReady()
         RefreshList();
         QList<codetable::Column> columns = m_designed;
         if (columns.isEmpty() && m_main->isOpen())
+            screensize::fitColumns(m_grid);
+        if (columns.isEmpty() && m_main->isOpen())
             for (int c = 0; c < m_main->fieldCount(); ++c)
-                columns << codetable::Column{m_main->field(c).name, m_main->field(c).name,
+                columns << codetable::Column{m_main->field(c).name, m_model->label(m_main->field(c).name),
                                              m_grid->columnWidth(c)};
         codetable::create(s, name, columns, m_designedRequired);
         codetable::readOpening(s, name, m_definition);
@@ -527,7 +532,8 @@ void CodeTableForm::ensureReady()
     buildFunctions();
     applyRights();
     RecordShow(m_startPage);
-    const QString first = m_definition.columns.isEmpty() ? QString() : m_definition.columns.first().caption;
+    const QString first =
+        m_definition.columns.isEmpty() ? QString() : m_model->label(m_definition.columns.first().field);
     m_findLabel->setText(first);
     m_findButton->setText((s.session().turkish() ? QStringLiteral("&Bul  ") : QStringLiteral("&Find ")) +
                           first);
@@ -546,6 +552,8 @@ void CodeTableForm::showEvent(QShowEvent* event)
         w->installEventFilter(this);
         if (m_definition.maximised)
             w->showMaximized();
+        else if (!w->testAttribute(Qt::WA_Resized) && !w->isMaximized())
+            screensize::place(w, screensize::contentSize(this, m_pages, m_grid));
     }
     if (currentPage() == ListPage)
         m_find->setFocus();
@@ -559,8 +567,10 @@ void CodeTableForm::AlanlariOku()
         typed.insert(box->objectName(), box->text());
     m_definition = codetable::read(s, definitionName(), m_caption, m_listSize);
     QHash<QString, QString> labels;
+    // A caption that only repeats the name leaves the catalogue's caption in place.
     for (const codetable::Column& c : m_definition.columns)
-        labels.insert(c.field, c.caption);
+        if (c.caption != c.field)
+            labels.insert(c.field, c.caption);
     m_model->setLabels(labels);
     QHash<QString, QString> detailLabels;
     for (const codetable::Column& c : m_definition.detailColumns)
@@ -658,7 +668,7 @@ void CodeTableForm::buildRecordPage()
         if (m_main->fieldIndex(c.field) < 0)
             continue;
         QWidget* editor = FieldBinder::createEditor(*m_main, c.field, m_recordPage);
-        auto* label = new QLabel(c.caption, m_recordPage);
+        auto* label = new QLabel(m_model->label(c.field), m_recordPage);
         label->setObjectName(QStringLiteral("lbl") + c.field);
         label->setBuddy(editor);
         m_recordLayout->addRow(label, editor);

@@ -24,9 +24,7 @@ QWidget* genericBrowser(AppContext& app, const ScreenRequest& request, QWidget* 
     form->main().eFilter = own.isEmpty() || filter.isEmpty()
                                ? own + filter
                                : QStringLiteral("(") + own + QStringLiteral(") AND ") + filter;
-    form->setCaption(request.caption.isEmpty()
-                         ? tableOfStatement(request.tableOrSelect) + QStringLiteral(" Listesi")
-                         : request.caption);
+    form->setCaption(request.caption.isEmpty() ? listCaption(request.tableOrSelect) : request.caption);
     return form;
 }
 

@@ -1,8 +1,10 @@
 #include "DDSetModel.h"
 
 #include "LookupSource.h"
+#include "TableForm.h"
 #include "core/Money.h"
 #include "services/DDSet.h"
+#include "services/SchemaCatalogue.h"
 
 #include <QDateTime>
 
@@ -33,7 +35,17 @@ void DDSetModel::setLabels(const QHash<QString, QString>& labels)
 
 QString DDSetModel::label(const QString& field) const
 {
-    return m_labels.value(field.toUpper(), field);
+    if (const auto it = m_labels.constFind(field.toUpper()); it != m_labels.constEnd())
+        return *it;
+    const QString caption = catalogueCaption(field);
+    return caption.isEmpty() ? field : caption;
+}
+
+QString DDSetModel::catalogueCaption(const QString& field) const
+{
+    const QString table =
+        m_ds.eTableName.isEmpty() ? tableOfStatement(m_ds.sql()) : m_ds.eTableName.section(u' ', 0, 0);
+    return table.isEmpty() ? QString() : SchemaCatalogue::instance().columnCaption(table, field);
 }
 
 void DDSetModel::addExtraColumn(const ExtraColumn& column)

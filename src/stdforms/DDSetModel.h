@@ -24,9 +24,12 @@ public:
         m_yes = yes;
         m_no = no;
     }
-    // Column captions by field name; fields without one show their name.
+    // Column captions by field name; fields without one show the catalogue's caption of the
+    // dataset's table, or else their name.
     void setLabels(const QHash<QString, QString>& labels);
     QString label(const QString& field) const;
+    // The catalogue's caption of a field of the dataset's table; empty when it declares none.
+    QString catalogueCaption(const QString& field) const;
 
     // Columns after the dataset's own, computed here per row and never part of the statement: a
     // calculated value, or the name a look-up gives for a key column (read by one query per open of

@@ -10,7 +10,9 @@
 #include "services/Services.h"
 #include "services/UserAdmin.h"
 #include "stdforms/AppContext.h"
+#include "stdforms/CommandIcons.h"
 #include "stdforms/DialogSupport.h"
+#include "stdforms/ScreenSize.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -270,7 +272,10 @@ void StdForm::setFieldLabel(const QString& field, const QString& label)
 
 QString StdForm::fieldLabel(const QString& field) const
 {
-    return m_labels.value(field.toUpper(), field.toUpper());
+    if (const auto it = m_labels.constFind(field.toUpper()); it != m_labels.constEnd())
+        return *it;
+    const QString caption = m_model->catalogueCaption(field);
+    return caption.isEmpty() ? field.toUpper() : caption;
 }
 
 FieldBinder* StdForm::binder(const QString& field) const
@@ -457,6 +462,11 @@ void StdForm::buildCommands()
         m_grid->addAction(m_commands.value(QString::fromLatin1(name)));
     m_commands.value(QStringLiteral("AShowSQL"))->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     addAction(m_commands.value(QStringLiteral("AShowSQL")));
+    for (QAction* a : std::as_const(m_commands))
+        setCommandIcon(a);
+    // A command whose icon the theme lacks shows its text alone.
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->setIconSize(QSize(16, 16));
     for (const char* name : kToolBarCommands)
         m_toolBar->addAction(m_commands.value(QString::fromLatin1(name)));
     for (const char* name :
@@ -486,8 +496,9 @@ void StdForm::ensureReady()
     defaults.filter = m_main->eFilter;
     defaults.columns = m_main->eColumns;
     defaults.order = m_main->eOrder;
-    defaults.width = width();
-    defaults.height = height();
+    // No size until the user gives one: the screen opens fitted to its content.
+    defaults.width = 0;
+    defaults.height = 0;
     try {
         m_design = stdform::ReadFormValues(s, formName(), defaults);
     } catch (const AppError& e) {
@@ -495,12 +506,6 @@ void StdForm::ensureReady()
         m_design.maxKayit = 1000;
         m_design.lBaslik = m_design.kBaslik = m_design.dBaslik = m_caption;
     }
-    if (m_design.width > 100 && m_design.height > 100)
-        resize(m_design.width, m_design.height);
-    else if (m_design.width > 100)
-        resize(m_design.width, height());
-    else if (m_design.height > 100)
-        resize(width(), m_design.height);
     if (!m_design.detayTablo.isEmpty()) {
         m_detail->eTableName = m_design.detayTablo;
     }
@@ -525,10 +530,51 @@ void StdForm::showEvent(QShowEvent* event)
             m_filteredWindow->removeEventFilter(this);
         m_filteredWindow = w;
         w->installEventFilter(this);
-        if (m_design.wState == 2)
-            w->showMaximized();
-        else if (m_design.width > 100 || m_design.height > 100)
-            w->resize(std::max(w->width(), width()), std::max(w->height(), height()));
+    }
+    if (w && m_sizedWindow != w)
+        sizeWindow(w);
+}
+
+void StdForm::sizeWindow(QWidget* w)
+{
+    m_sizedWindow = w;
+    if (m_design.wState == 2) {
+        w->showMaximized();
+        return;
+    }
+    // Sizes above 100 are the user's; an opener's explicit size and a maximised window stay.
+    const bool stored = m_design.width > 100 || m_design.height > 100;
+    if (!stored && (w->testAttribute(Qt::WA_Resized) || w->isMaximized())) {
+        m_placedSize = w->size();
+        return;
+    }
+    if (!QFile::exists(stdform::layoutFilePath(services(), formName())))
+        screensize::fitColumns(m_grid);
+    QSize content = screensize::contentSize(this, m_pages, m_grid);
+    if (w != this && w->layout()) {
+        const QMargins m = w->layout()->contentsMargins();
+        content += QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    if (stored)
+        w->resize(m_design.width > 100 ? m_design.width : content.width(),
+                  m_design.height > 100 ? m_design.height : content.height());
+    else
+        screensize::place(w, content);
+    m_placedSize = w->size();
+}
+
+void StdForm::keepUserSize()
+{
+    QWidget* w = m_sizedWindow;
+    if (!w || !m_placedSize.isValid() || w->isMaximized() || w->size() == m_placedSize)
+        return;
+    m_placedSize = w->size();
+    m_design.width = w->width();
+    m_design.height = w->height();
+    try {
+        stdform::storeWindowSize(services(), formName(), w->width(), w->height());
+    } catch (const AppError& e) {
+        services().ShowError(e.message());
     }
 }
 
@@ -540,6 +586,8 @@ bool StdForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == m_filteredWindow && event->type() == QEvent::Hide)
+        keepUserSize();
     if (watched == m_filteredWindow && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // The dialog around the screen would close on Escape; the screen decides.
@@ -557,6 +605,8 @@ void StdForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (m_sizedWindow == this)
+        keepUserSize();
     QWidget::closeEvent(event);
 }
 

@@ -195,6 +195,10 @@ private:
     void updateStatus();
     void updateTitle();
     void closeScreen(int result);
+    // Opens the window holding the screen at the user's size, else fitted to the content.
+    void sizeWindow(QWidget* window);
+    // Stores the size the user gave the window, when it differs from the one it opened with.
+    void keepUserSize();
     QWidget* container() const;
     void buildGroupTabs();
     void showDateBar();
@@ -255,6 +259,8 @@ private:
     FormDesign m_design;
     Users::ScreenRights m_rights;
     QPointer<QWidget> m_filteredWindow;
+    QPointer<QWidget> m_sizedWindow;
+    QSize m_placedSize;
     int m_startPage = 0;
     bool m_modal = true;
     bool m_selectionMode = false;

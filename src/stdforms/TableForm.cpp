@@ -2,6 +2,7 @@
 
 #include "services/DDSet.h"
 #include "services/Dialect.h"
+#include "services/SchemaCatalogue.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -15,6 +16,13 @@ QString tableOfStatement(const QString& tableOrSelect)
         return text.section(u' ', 0, 0);
     const qsizetype from = text.indexOf(QStringLiteral("FROM "), 0, Qt::CaseInsensitive);
     return from < 0 ? QString() : text.mid(from + 5).trimmed().section(u' ', 0, 0);
+}
+
+QString listCaption(const QString& tableOrSelect)
+{
+    const QString table = tableOfStatement(tableOrSelect);
+    const QString caption = SchemaCatalogue::instance().tableCaption(table);
+    return (caption.isEmpty() ? table : caption) + QStringLiteral(" Listesi");
 }
 
 StdForm* createTableForm(AppContext& app, const QString& tableOrSelect, const QString& filter,
@@ -31,7 +39,7 @@ StdForm* createTableForm(AppContext& app, const QString& tableOrSelect, const QS
         form->main().eTableName = table;
     }
     form->main().eFilter = filter;
-    form->setCaption(caption.isEmpty() ? table + QStringLiteral(" Listesi") : caption);
+    form->setCaption(caption.isEmpty() ? listCaption(table) : caption);
     form->setSelectionMode(true);
     form->setStartPage(StdForm::ListPage);
     QObject::connect(form->grid()->model(), &QAbstractItemModel::modelReset, form, [form] {

@@ -12,4 +12,8 @@ StdForm* createTableForm(AppContext& app, const QString& tableOrSelect, const QS
 // The table a SELECT reads from (the word after FROM), or the plain table name.
 QString tableOfStatement(const QString& tableOrSelect);
 
+// The title of a list of a table or statement: "Departman Listesi" from the catalogue's caption,
+// the table's name where the catalogue has none.
+QString listCaption(const QString& tableOrSelect);
+
 } // namespace personel

@@ -4,6 +4,7 @@
 #include "services/DDSet.h"
 #include "services/SchemaUpgrade.h"
 #include "stdforms/AppContext.h"
+#include "stdforms/CommandIcons.h"
 #include "stdforms/GuiUserIo.h"
 #include "stdforms/LookupSource.h"
 #include "stdforms/StandardScreens.h"
@@ -16,6 +17,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace personel;
 using namespace personel::test;
@@ -328,6 +331,96 @@ TEST_P(MainWindowTest, ExitReasonListsAndPayrollCopyRepair)
               QStringLiteral("D2"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT UIGUN FROM PBORDRO WHERE BORDROID = 11")).toDouble(), 2.0);
     EXPECT_EQ(io.texts(Kind::Information).last(), QString::fromUtf8("Tamamlandı"));
+}
+
+namespace {
+
+// Every command of the menus (sub-menus included) and of the tool bar that can be chosen.
+QStringList enabledCommands(MainWindow& w)
+{
+    QStringList out;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->menu())
+                walk(a->menu()->actions());
+            else if (!a->isSeparator() && a->isEnabled())
+                out << a->objectName();
+        }
+    };
+    walk(w.menuBar()->actions());
+    walk(w.findChild<QToolBar*>(QStringLiteral("ToolBar"))->actions());
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST_P(MainWindowTest, CommandsWhoseScreensAreMissingAreDisabled)
+{
+    // Without any screen only the commands that need none can be chosen.
+    const QStringList needNoScreen = {
+        QString::fromUtf8("&Sisteme Giriş"),
+        QString::fromUtf8("Aktif Dönem ve Öncesindeki Bordroları Kilitle"),
+        QString::fromUtf8("Bordro Kilitlemesini İptal Et"),
+        QString::fromUtf8("Bordrolardaki Bilgileri SicilID ye Göre Guncelle"),
+        QString::fromUtf8("Database Yapısı Değiştir"),
+        QString::fromUtf8("SQL Mesaj Göster"),
+        QString::fromUtf8("Sistemden Çıkış"),
+        QString::fromUtf8("Şifre Değiştir"),
+        QString::fromUtf8("tbÇıkış"),
+        QString::fromUtf8("Çıkış"),
+    };
+    {
+        MainWindow& w = makeWindow();
+        QStringList expected = needNoScreen;
+        expected.sort();
+        EXPECT_EQ(enabledCommands(w), expected);
+    }
+
+    // The payroll commands follow the screen of the country the switches choose.
+    auto fake = [](AppContext&, QWidget*) -> QWidget* { return new FakeScreen(false); };
+    context->screens.add(QStringLiteral("TFPBordro"), QStringLiteral("Bordro"), fake);
+    context->screens.add(QStringLiteral("TFPParametre"), QStringLiteral("Parametreler"), fake);
+    struct Case
+    {
+        const char* kktc;
+        bool kktcScreens;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"0", false, true}, Case{"1", false, false}, Case{"1", true, true}}) {
+        if (c.kktcScreens) {
+            context->screens.add(QStringLiteral("TFPBordroKKTC"), QStringLiteral("Bordro"), fake);
+            context->screens.add(QStringLiteral("TFPParametreKKTC"), QStringLiteral("Parametreler"), fake);
+        }
+        settings().WriteSetting(QStringLiteral("Sistem"), QStringLiteral("KKTC Aktif"),
+                                QString::fromLatin1(c.kktc));
+        MainWindow& w = makeWindow();
+        w.afterLogin();
+        for (const char* command : {"tbBordro", "Bordrolar", "Aylık Parametreler"}) {
+            QAction* a = QString::fromUtf8(command).startsWith(QStringLiteral("tb"))
+                             ? w.findChild<QAction*>(QString::fromUtf8(command))
+                             : w.action(QString::fromUtf8(command));
+            ASSERT_NE(a, nullptr) << command;
+            EXPECT_EQ(a->isEnabled(), c.enabled) << command << " KKTC " << c.kktc;
+        }
+    }
+}
+
+TEST_P(MainWindowTest, ToolBarIconsComeFromTheProgramsIconTheme)
+{
+    MainWindow& w = makeWindow();
+    EXPECT_EQ(QIcon::themeName(), QString::fromLatin1(kIconTheme));
+    const QList<QAction*> buttons = w.findChild<QToolBar*>(QStringLiteral("ToolBar"))->actions();
+    ASSERT_EQ(buttons.size(), 9);
+    for (QAction* a : buttons) {
+        EXPECT_FALSE(commandIconName(a->objectName()).isEmpty()) << a->objectName().toStdString();
+        EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        EXPECT_FALSE(a->text().isEmpty());
+    }
+    // A command the theme has no icon for keeps its text alone.
+    EXPECT_TRUE(commandIcon(QStringLiteral("NoSuchCommand")).isNull());
+    EXPECT_EQ(w.findChild<QToolBar*>(QStringLiteral("ToolBar"))->toolButtonStyle(),
+              Qt::ToolButtonTextUnderIcon);
 }
 
 PERSONEL_DB_TEST_SUITE(MainWindowTest);

@@ -1,4 +1,5 @@
 #include "stdforms/CodeTableForm.h"
+#include "ModalScreen.h"
 #include "ServicesFixture.h"
 #include "app/MainWindow.h"
 #include "core/IniFile.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
@@ -29,6 +31,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace personel;
@@ -724,6 +727,56 @@ TEST_P(CodeTableFormTest, ListPrintShowsTheVisibleColumnsAsTheGridShowsThem)
     printer.setOutputFileName(pdf);
     EXPECT_TRUE(f->printList(printer));
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+TEST_P(CodeTableFormTest, GenericBrowserShowsCatalogueCaptionsInAWindowFittedToItsColumns)
+{
+    exec(u8("INSERT INTO SYARDIM (SYARDIM, ACIKLAMA) VALUES ('YAKACAK', 'Kış Yakacak Yardımı Ödemesi')"));
+    registerStandardScreens(context->screens);
+    MainWindow window(*context);
+    window.resize(1366, 768);
+    window.show();
+    QApplication::processEvents();
+    struct Seen
+    {
+        QString title;
+        QStringList headers;
+        QString findCaption;
+        bool columnsShown = false;
+        QSize size;
+        QStringList iconless;
+    };
+    auto open = [&](const QString& table) {
+        Seen seen;
+        whenModalShows<CodeTableForm>([&](QDialog* dialog, CodeTableForm* form) {
+            seen.title = dialog->windowTitle();
+            seen.headers = headerCaptions(form->grid());
+            QHeaderView* header = form->grid()->horizontalHeader();
+            int columns = 0;
+            for (int c = 0; c < header->count(); ++c)
+                columns += header->sectionSize(c);
+            seen.findCaption = form->findChild<QLabel*>(QStringLiteral("LBul"))->text();
+            seen.columnsShown = form->grid()->viewport()->width() >= columns;
+            seen.size = dialog->size();
+            for (QAction* a : form->findChild<QToolBar*>(QStringLiteral("PStdT"))->actions())
+                if (a->isVisible() && a->icon().isNull())
+                    seen.iconless << a->objectName();
+            dialog->reject();
+        });
+        window.OpenCodeTable(table);
+        return seen;
+    };
+    // The definition file made on the first opening keeps the captions for the next one.
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        const Seen seen = open(QStringLiteral("SYARDIM"));
+        EXPECT_EQ(seen.title, u8("Sosyal Yardım Listesi"));
+        EXPECT_EQ(seen.headers, (QStringList{u8("Sosyal Yardım Kodu"), u8("Açıklama")}));
+        EXPECT_EQ(seen.findCaption, u8("Sosyal Yardım Kodu"));
+        EXPECT_TRUE(seen.columnsShown);
+        EXPECT_EQ(seen.iconless, QStringList()) << "tool bar commands without an icon";
+        EXPECT_LE(seen.size.width(), window.windowBar()->width());
+    }
 }
 
 PERSONEL_DB_TEST_SUITE(CodeTableFormTest);

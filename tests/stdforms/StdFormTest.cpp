@@ -1,9 +1,12 @@
+#include "ModalScreen.h"
 #include "ServicesFixture.h"
 #include "app/MainWindow.h"
 #include "core/CodePage.h"
 #include "services/DDSet.h"
+#include "services/SchemaCatalogue.h"
 #include "services/SchemaUpgrade.h"
 #include "stdforms/AppContext.h"
+#include "stdforms/CommandIcons.h"
 #include "stdforms/ConfigForm.h"
 #include "stdforms/GuiUserIo.h"
 #include "stdforms/LogForm.h"
@@ -12,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -20,6 +24,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QStackedWidget>
@@ -27,6 +32,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace personel;
 using namespace personel::test;
@@ -448,6 +455,38 @@ TEST_P(StdFormTest, ExportsTheListToTheUserFolder)
     EXPECT_FALSE(QFile::exists(xlsx + QStringLiteral(".part")));
 }
 
+TEST_P(StdFormTest, CatalogueCaptionsOnRecordPageAndInExportsUnlessTheScreenLabelsTheField)
+{
+    exec(QString::fromUtf8("INSERT INTO SYARDIM (SYARDIM, ACIKLAMA) VALUES ('YAKACAK', 'Yakacak Yardımı')"));
+    auto* f = createTableForm(*context, QStringLiteral("SYARDIM"));
+    f->setFieldLabel(QStringLiteral("ACIKLAMA"), QStringLiteral("Yardım"));
+    show(f);
+    EXPECT_EQ(f->caption(), QString::fromUtf8("Sosyal Yardım Listesi"));
+    struct Case
+    {
+        const char* field;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"SYARDIM", "Sosyal Yardım Kodu"}, Case{"ACIKLAMA", "Yardım"}}) {
+        const QString field = QString::fromLatin1(c.field);
+        EXPECT_EQ(f->fieldLabel(field), QString::fromUtf8(c.shown));
+        auto* label = f->findChild<QLabel*>(QStringLiteral("lbl") + field);
+        ASSERT_NE(label, nullptr) << c.field;
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.shown));
+    }
+    // A statement's columns take the captions of the table it reads.
+    EXPECT_EQ(table(QStringLiteral("SELECT ACIKLAMA, SYARDIM FROM SYARDIM"))
+                  ->grid()
+                  ->model()
+                  ->headerData(0, Qt::Horizontal),
+              QString::fromUtf8("Açıklama"));
+    f = table(QStringLiteral("SYARDIM"));
+    QFile file(f->exportList(0));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(decodeText(file.readAll(), CodePage::Windows1254)
+                    .startsWith(QString::fromUtf8("Sosyal Yardım Kodu\tAçıklama\r\nYAKACAK\t")));
+}
+
 TEST_P(StdFormTest, GroupTabsFilterOnTheirValue)
 {
     addConfig(QStringLiteral("Mail"), QStringLiteral("Sunucu"), QStringLiteral("x"));
@@ -674,6 +713,121 @@ TEST_P(StdFormTest, ConfigListWithFilterThenRecordPage)
               QStringLiteral("smtp.ornek.com.tr"));
     if (hold > 0)
         QTest::qWait(hold);
+}
+
+namespace {
+
+// What a list opened from the main window showed: its window, title, column captions and widths.
+struct SeenList
+{
+    QString title;
+    QString formTitle;
+    QStringList headers;
+    QSize size;
+    QRect area;
+    bool captionsWhole = true;
+    int columnsWidth = 0;
+    int gridWidth = 0;
+    QStringList iconless;
+};
+
+// Opens a table's list from the main window as its menu does and closes it, after `user` (when
+// given) had its way with the dialog; with PERSONEL_SHOT_DIR set, the desktop is saved as a picture.
+SeenList openList(MainWindow& window, const QString& table, const std::function<void(QDialog*)>& user = {})
+{
+    SeenList seen;
+    whenModalShows<StdForm>([&](QDialog* dialog, StdForm* form) {
+        seen.title = dialog->windowTitle();
+        seen.formTitle = form->titleLabel()->text();
+        seen.headers = headerCaptions(form->grid());
+        QHeaderView* header = form->grid()->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            seen.captionsWhole = seen.captionsWhole && header->sectionSize(c) >= header->sectionSizeHint(c);
+            seen.columnsWidth += header->sectionSize(c);
+        }
+        seen.gridWidth = form->grid()->viewport()->width();
+        seen.size = dialog->size();
+        QMdiArea* area = window.windowBar();
+        seen.area = QRect(area->mapToGlobal(QPoint(0, 0)), area->size());
+        for (QToolButton* b :
+             form->findChild<QToolBar*>(QStringLiteral("PStdT"))->findChildren<QToolButton*>())
+            if (b->defaultAction() && b->isVisible() && b->defaultAction()->icon().isNull())
+                seen.iconless << b->defaultAction()->objectName();
+        if (const QString shots = qEnvironmentVariable("PERSONEL_SHOT_DIR"); !shots.isEmpty()) {
+            QPixmap desktop = window.grab();
+            QPainter p(&desktop);
+            p.drawPixmap(dialog->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)),
+                         dialog->grab());
+            p.end();
+            static int shot = 0;
+            desktop.save(QStringLiteral("%1/%2-%3.png").arg(shots, table).arg(++shot));
+        }
+        if (user)
+            user(dialog);
+        dialog->reject();
+    });
+    window.OpenTableForm(table);
+    return seen;
+}
+
+} // namespace
+
+TEST_P(StdFormTest, ListsFromTheMenuShowCaptionsAndOpenFittedThenAtTheUsersSize)
+{
+    registerStandardScreens(context->screens);
+    exec(QString::fromUtf8("INSERT INTO PDEPARTMAN (DEPKODU, DEPADI, DEPMUDURU, FIRMAID) VALUES "
+                           "('MUH', 'Muhasebe ve Finans Departmanı', 'Ayşe Kaya', 1)"));
+    exec(QString::fromUtf8("INSERT INTO PDEPARTMAN (DEPKODU, DEPADI, FIRMAID) VALUES ('URT', 'Üretim', 1)"));
+    exec(QString::fromUtf8("INSERT INTO PFIRMA (KISAADI, UNVAN) VALUES ('ORN', 'Örnek Tekstil A.Ş.')"));
+    MainWindow window(*context);
+    window.resize(1366, 768);
+    window.show();
+    QApplication::processEvents();
+
+    const SchemaCatalogue& catalogue = SchemaCatalogue::instance();
+    EXPECT_EQ(catalogue.captionFaults(), QStringList()) << "captions of undeclared tables or columns";
+    struct Case
+    {
+        const char* table;
+        const char* title;
+        bool wide; // more columns than the main window has room for
+    };
+    for (const Case& c : {Case{"SYARDIM", "Sosyal Yardım Listesi", false},
+                          Case{"PMALIYETTUR", "Personel Maliyet Türü Listesi", false},
+                          Case{"PDEPARTMAN", "Departman Listesi", true},
+                          Case{"PFIRMA", "Firma Listesi", true}, Case{"PUNVAN", "Ünvan Listesi", true}}) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        const SeenList seen = openList(window, table);
+        EXPECT_EQ(seen.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(seen.formTitle, QString::fromUtf8(c.title));
+        // Every column shows its caption, never its name.
+        QStringList captions;
+        for (const ColumnDef& column : catalogue.table(table)->columns)
+            captions << column.caption;
+        EXPECT_EQ(seen.headers, captions);
+        EXPECT_TRUE(seen.captionsWhole);
+        EXPECT_EQ(seen.iconless, QStringList()) << "tool bar commands without an icon";
+        // Inside the main window's screen area; a wide list fills it, a narrow one shows every column.
+        EXPECT_LE(seen.size.width(), seen.area.width());
+        EXPECT_LE(seen.size.height(), seen.area.height());
+        if (c.wide) {
+            EXPECT_GE(seen.size.width(), seen.area.width() - 40);
+        } else {
+            EXPECT_GE(seen.gridWidth, seen.columnsWidth);
+            EXPECT_GE(seen.size.height(), 300);
+        }
+    }
+    EXPECT_EQ(openList(window, QStringLiteral("PDEPARTMAN")).headers.value(3),
+              QString::fromUtf8("Departman Şefi"));
+
+    // The size the user gives the list is the one it opens with next time.
+    openList(window, QStringLiteral("PDEPARTMAN"), [](QDialog* dialog) { dialog->resize(700, 420); });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WIDTH FROM FORMLAR WHERE FORMADI='FPDEPARTMAN'")).toInt(), 700);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT HEIGHT FROM FORMLAR WHERE FORMADI='FPDEPARTMAN'")).toInt(), 420);
+    EXPECT_EQ(openList(window, QStringLiteral("PDEPARTMAN")).size, QSize(700, 420));
+    // Opened and closed without resizing, it keeps that size.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WIDTH FROM FORMLAR WHERE FORMADI='FPDEPARTMAN'")).toInt(), 700);
 }
 
 PERSONEL_DB_TEST_SUITE(StdFormTest);
