@@ -115,53 +115,20 @@ const CommandDef kCommands[] = {
 const char* const kToolBarCommands[] = {"AEkle",    "AYenile", "ASil",          "ASec",  "ACogalt",
                                         "AFilitre", "AKaydet", "btnKaydetYeni", "Kapat", "ADetay"};
 
-// Shows a screen inside a modal dialog over `parent`; the dialog owns it.
-int execInDialog(QWidget* parent, QWidget* screen, const QString& title, const QSize& size)
-{
-    QDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    auto* l = new QVBoxLayout(&dialog);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(screen);
-    dialog.resize(size);
-    return dialog.exec();
-}
-
 } // namespace
 
-StdForm::StdForm(AppContext& app, QWidget* parent)
-    : QWidget(parent), m_app(app), m_main(std::make_unique<TDDSet>(app.services())),
-      m_detail(std::make_unique<TDDSet>(app.services()))
+StdForm::StdForm(AppContext& app, QWidget* parent) : ListRecordForm(app, parent)
 {
     setObjectName(QStringLiteral("TFStdDev"));
-    m_main->setObjectName(QStringLiteral("tDBG"));
-    m_detail->setObjectName(QStringLiteral("TDBD"));
     buildUi();
     buildCommands();
 }
 
-StdForm::~StdForm()
-{
-    if (m_filteredWindow)
-        m_filteredWindow->removeEventFilter(this);
-    // The views go before the datasets they show.
-    delete m_grid;
-    delete m_detailGrid;
-    m_grid = nullptr;
-    m_detailGrid = nullptr;
-    delete m_model;
-    delete m_detailModel;
-}
-
-Services& StdForm::services() const
-{
-    return m_app.services();
-}
+StdForm::~StdForm() = default;
 
 void StdForm::setCaption(const QString& caption)
 {
-    m_caption = caption;
-    setWindowTitle(caption);
+    ListRecordForm::setCaption(caption);
     if (m_title)
         m_title->setText(caption);
 }
@@ -278,14 +245,6 @@ QString StdForm::fieldLabel(const QString& field) const
     return caption.isEmpty() ? field.toUpper() : caption;
 }
 
-FieldBinder* StdForm::binder(const QString& field) const
-{
-    for (const auto& b : m_binders)
-        if (b->field().compare(field, Qt::CaseInsensitive) == 0)
-            return b.get();
-    return nullptr;
-}
-
 void StdForm::buildUi()
 {
     auto* layout = new QVBoxLayout(this);
@@ -317,13 +276,10 @@ void StdForm::buildUi()
     for (QAction* a : m_dateActions)
         a->setVisible(false);
 
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("PC"));
-    layout->addWidget(m_pages, 1);
+    const Frame frame = buildFrame(layout);
 
     // List page: a filter row over the grid, one cell per column.
-    auto* listPage = new QWidget;
-    listPage->setObjectName(QStringLiteral("TSG"));
+    QWidget* listPage = frame.listPage;
     listPage->setWindowTitle(QStringLiteral("Liste"));
     auto* listLayout = new QVBoxLayout(listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -338,24 +294,13 @@ void StdForm::buildUi()
     m_filterRow->setToolTip(u8("Filtre: metin başı, =boş, <>dolu, >=5, 1..10"));
     listLayout->addWidget(m_filterRow);
     m_grid = new QTableView(listPage);
-    m_grid->setObjectName(QStringLiteral("DBG"));
-    m_model = new DDSetModel(*m_main, this);
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    // The filter row lines up with the columns only without row headers.
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setSectionsClickable(true);
-    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    setUpGrid(m_grid, m_model);
     listLayout->addWidget(m_grid, 1);
     m_tabs = new QTabBar(listPage);
     m_tabs->setObjectName(QStringLiteral("TabG"));
     m_tabs->setFixedHeight(24);
     m_tabs->hide();
     listLayout->addWidget(m_tabs);
-    m_pages->addWidget(listPage);
 
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int index, int, int size) {
         if (index < m_filterRow->columnCount())
@@ -376,45 +321,15 @@ void StdForm::buildUi()
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { rebuildFilterRow(); });
 
-    // Record page: the declared editors in a form layout.
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("TSR"));
-    scroll->setWidgetResizable(true);
-    m_recordPage = new QWidget;
-    m_recordLayout = new QFormLayout(m_recordPage);
-    scroll->setWidget(m_recordPage);
-    m_pages->addWidget(scroll);
-
-    // Detail page.
-    auto* detailPage = new QWidget;
-    detailPage->setObjectName(QStringLiteral("TSD"));
-    auto* detailLayout = new QVBoxLayout(detailPage);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
-    m_detailGrid = new QTableView(detailPage);
-    m_detailGrid->setObjectName(QStringLiteral("DBD"));
-    m_detailModel = new DDSetModel(*m_detail, this);
-    m_detailGrid->setModel(m_detailModel);
-    detailLayout->addWidget(m_detailGrid);
-    m_pages->addWidget(detailPage);
-
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("SBar"));
-    layout->addWidget(m_status);
-
     connect(m_main.get(), &TDDSet::stateChanged, this, [this] { updateStatus(); });
     connect(m_main.get(), &TDDSet::currentChanged, this, [this] { RecordNoShow(); });
 }
 
 void StdForm::buildCommands()
 {
-    for (const CommandDef& c : kCommands) {
-        auto* a = new QAction(u8(c.caption), this);
-        a->setObjectName(QString::fromLatin1(c.name));
-        m_commands.insert(a->objectName(), a);
-    }
-    auto on = [this](const char* name, auto&& run) {
-        connect(m_commands.value(QString::fromLatin1(name)), &QAction::triggered, this, run);
-    };
+    for (const CommandDef& c : kCommands)
+        makeCommand(QString::fromLatin1(c.name), u8(c.caption));
+    auto on = [this](const char* name, std::function<void()> run) { onCommand(name, std::move(run)); };
     on("AEkle", [this] { AEkle(); });
     on("AYenile", [this] { AYenile(); });
     on("ASil", [this] { ASil(); });
@@ -462,13 +377,7 @@ void StdForm::buildCommands()
         m_grid->addAction(m_commands.value(QString::fromLatin1(name)));
     m_commands.value(QStringLiteral("AShowSQL"))->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     addAction(m_commands.value(QStringLiteral("AShowSQL")));
-    for (QAction* a : std::as_const(m_commands))
-        setCommandIcon(a);
-    // A command whose icon the theme lacks shows its text alone.
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toolBar->setIconSize(QSize(16, 16));
-    for (const char* name : kToolBarCommands)
-        m_toolBar->addAction(m_commands.value(QString::fromLatin1(name)));
+    fillToolBar(kToolBarCommands);
     for (const char* name :
          {"AGor", "AKayitGecmisi", "ATumunuSec", "ATumBirak", "AOtoKolonGenis", "AEkranaSig", "AYetkiler"})
         m_grid->addAction(m_commands.value(QString::fromLatin1(name)));
@@ -524,13 +433,8 @@ void StdForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     ensureReady();
+    watchContainer();
     QWidget* w = container();
-    if (w && w != this && m_filteredWindow != w) {
-        if (m_filteredWindow)
-            m_filteredWindow->removeEventFilter(this);
-        m_filteredWindow = w;
-        w->installEventFilter(this);
-    }
     if (w && m_sizedWindow != w)
         sizeWindow(w);
 }
@@ -580,23 +484,14 @@ void StdForm::keepUserSize()
 
 bool StdForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_filteredWindow && event->type() == QEvent::Close && !m_closing) {
-        if (!queryClose()) {
-            event->ignore();
-            return true;
-        }
-    }
     if (watched == m_filteredWindow && event->type() == QEvent::Hide)
         keepUserSize();
-    if (watched == m_filteredWindow && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // The dialog around the screen would close on Escape; the screen decides.
-        if (key->key() == Qt::Key_Escape) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    return ListRecordForm::eventFilter(watched, event);
+}
+
+bool StdForm::allowClose()
+{
+    return queryClose();
 }
 
 void StdForm::closeEvent(QCloseEvent* event)
@@ -622,21 +517,11 @@ bool StdForm::queryClose()
     return true;
 }
 
-QWidget* StdForm::container() const
-{
-    return screenContainer(const_cast<StdForm*>(this));
-}
-
-void StdForm::closeScreen(int result)
-{
-    m_closing = true;
-    closeScreenContainer(this, result);
-    m_closing = false;
-}
-
 void StdForm::keyPressEvent(QKeyEvent* event)
 {
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (sharedKey(
+            event, [this] { return AKaydet(); }, [this] { return AEkle(); }))
+        return;
     switch (event->key()) {
     case Qt::Key_Escape:
         if (m_main->state() == TDDSet::State::Browse || !m_main->isOpen()) {
@@ -648,25 +533,6 @@ void StdForm::keyPressEvent(QKeyEvent* event)
             Kapat();
         }
         return;
-    case Qt::Key_Delete:
-        if (ctrl)
-            return;
-        break;
-    case Qt::Key_Insert:
-        if (ctrl && currentPage() == RecordPage) {
-            if (AKaydet())
-                AEkle();
-            return;
-        }
-        break;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (currentPage() == ListPage && m_main->isOpen()) {
-            event->key() == Qt::Key_Home ? m_main->first() : m_main->last();
-            m_grid->selectRow(m_main->currentRow());
-            return;
-        }
-        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (currentPage() == RecordPage) {
@@ -865,21 +731,16 @@ void StdForm::applyLabels()
 
 void StdForm::applyRights()
 {
-    Users& users = m_app.users;
-    m_rights = Users::ScreenRights{};
-    if (users.rightsOn())
-        m_rights = users.ApplyRights(services().session().rightsCode, m_caption);
-    const std::pair<const char*, bool> map[] = {
-        {"AEkle", m_rights.add},     {"btnKaydetYeni", m_rights.add},    {"AYenile", m_rights.edit},
-        {"ASil", m_rights.remove},   {"ASec", m_rights.select},          {"ACogalt", m_rights.duplicate},
-        {"ADetay", m_rights.detail}, {"AKayitGecmisi", m_rights.select}, {"AListele", m_rights.report}};
-    for (const auto& [name, allowed] : map)
-        m_commands.value(QString::fromLatin1(name))->setEnabled(allowed);
-}
-
-int StdForm::currentPage() const
-{
-    return m_pages->currentIndex();
+    using R = Users::ScreenRights;
+    applyCommandRights({{"AEkle", &R::add},
+                        {"btnKaydetYeni", &R::add},
+                        {"AYenile", &R::edit},
+                        {"ASil", &R::remove},
+                        {"ASec", &R::select},
+                        {"ACogalt", &R::duplicate},
+                        {"ADetay", &R::detail},
+                        {"AKayitGecmisi", &R::select},
+                        {"AListele", &R::report}});
 }
 
 void StdForm::setDatePreset(int tag)
@@ -989,35 +850,6 @@ void StdForm::updateStatus()
     }
 }
 
-bool StdForm::isEditing() const
-{
-    return m_main->state() == TDDSet::State::Edit || m_main->state() == TDDSet::State::Insert;
-}
-
-void StdForm::loadRecord()
-{
-    for (const auto& b : m_binders) {
-        b->load(*m_main);
-        const int column = m_main->fieldIndex(b->field());
-        const bool identity = column >= 0 && m_main->field(column).type == TDDSet::FieldType::Identity;
-        b->setReadOnly(!isEditing() || identity);
-    }
-}
-
-bool StdForm::storeRecord()
-{
-    if (!isEditing())
-        return true;
-    try {
-        for (const auto& b : m_binders)
-            b->store(*m_main);
-    } catch (const AppError& e) {
-        services().ShowError(e.message());
-        return false;
-    }
-    return true;
-}
-
 bool StdForm::hasChanges()
 {
     if (!isEditing())
@@ -1025,13 +857,6 @@ bool StdForm::hasChanges()
     if (currentPage() == RecordPage && !storeRecord())
         return true;
     return m_main->modified();
-}
-
-void StdForm::syncCurrentFromGrid()
-{
-    const QModelIndex index = m_grid->currentIndex();
-    if (index.isValid() && m_main->isOpen() && index.row() != m_main->currentRow())
-        m_main->moveTo(index.row());
 }
 
 gridfilter::ColumnKind StdForm::kindOf(int column) const
@@ -1195,16 +1020,6 @@ void StdForm::RefreshList()
     RecordNoShow();
 }
 
-QString StdForm::mainFilter() const
-{
-    return m_main->eFilter;
-}
-
-void StdForm::setMainFilter(const QString& filter)
-{
-    m_main->eFilter = filter;
-}
-
 bool StdForm::reopenMain()
 {
     if (!m_ready) {
@@ -1219,11 +1034,6 @@ bool StdForm::reopenMain()
     }
     RecordNoShow();
     return true;
-}
-
-bool StdForm::mainIsEmpty() const
-{
-    return !m_main->isOpen() || m_main->isEmpty();
 }
 
 bool StdForm::AEkle()
@@ -1257,20 +1067,7 @@ bool StdForm::AEkle()
 
 bool StdForm::AYenile()
 {
-    ensureReady();
-    if (!m_rights.edit)
-        return false;
-    syncCurrentFromGrid();
-    if (mainIsEmpty()) {
-        services().ShowError(u8("Kayıt Yok!"));
-        return false;
-    }
-    if (!m_main->eAllowedUpdateKinds.testFlag(TDDSet::ukModify) || !m_main->edit()) {
-        RecordShow(RecordPage);
-        return false;
-    }
-    RecordShow(RecordPage);
-    return true;
+    return editCurrentRow();
 }
 
 bool StdForm::AGor()
@@ -1331,37 +1128,18 @@ bool StdForm::Kapat()
 bool StdForm::ASil()
 {
     ensureReady();
-    if (!m_rights.remove || currentPage() == DetailPage || !m_main->isOpen() || m_main->isEmpty())
+    if (!m_rights.remove || currentPage() == DetailPage || mainIsEmpty())
         return false;
-    Services& s = services();
-    if (!m_main->eAllowedUpdateKinds.testFlag(TDDSet::ukDelete))
-        return false;
-    QList<int> rows;
-    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
-        rows << index.row();
-    if (rows.isEmpty())
-        rows << std::max(0, m_main->currentRow());
-    if (!stdform::deleteRows(s, *m_main, rows))
-        return false;
-    Q_EMIT m_app.events.tableChanged(m_main->TableNameFind());
-    RecordNoShow();
-    return true;
+    return deleteChosenRows(false);
 }
 
 bool StdForm::ACogalt()
 {
-    ensureReady();
-    if (!m_rights.duplicate)
-        return false;
-    syncCurrentFromGrid();
-    const bool ets = services()
-                         .settings()
-                         .ReadSetting(QStringLiteral("Muhasebe"), QStringLiteral("Entegrasyon"), QString())
-                         .contains(QStringLiteral("ETS"));
-    if (!stdform::CloneRecord(*m_main, ets))
-        return false;
-    RecordShow(RecordPage);
-    return true;
+    return duplicateCurrentRow(
+        services()
+            .settings()
+            .ReadSetting(QStringLiteral("Muhasebe"), QStringLiteral("Entegrasyon"), QString())
+            .contains(QStringLiteral("ETS")));
 }
 
 bool StdForm::ASec()
@@ -1370,27 +1148,18 @@ bool StdForm::ASec()
     if (!m_rights.select)
         return false;
     syncCurrentFromGrid();
-    if (m_selectionMode) {
-        m_selectedKey = mainIsEmpty() ? QString() : m_main->fieldText(m_main->field(0).name);
-        closeScreen(SelectResult);
-        return true;
-    }
-    return AGor();
+    return chooseCurrentRow() || AGor();
 }
 
 QString StdForm::historyFilter() const
 {
-    if (!m_main->isOpen() || m_main->currentRow() < 0)
-        return QStringLiteral("1=0");
-    return QStringLiteral("KAYITNO = ") + Dialect::quoteText(m_main->fieldText(m_main->field(0).name)) +
-           QStringLiteral(" AND TABLOADI = ") + Dialect::quoteText(m_main->TableNameFind());
+    return recordHistoryFilter(QStringLiteral(" = "));
 }
 
 void StdForm::AKayitGecmisi()
 {
     syncCurrentFromGrid();
-    auto* log = new LogForm(m_app, historyFilter());
-    execInDialog(this, log, log->caption(), QSize(900, 500));
+    showRecordHistory(historyFilter());
 }
 
 int StdForm::AYetkiler()
@@ -1405,7 +1174,7 @@ int StdForm::AYetkiler()
     }
     // The caption travels as quoted literals: captions may hold apostrophes.
     editor->setMainFilter(UserAdmin::captionFilter(m_caption));
-    return execInDialog(this, w, w->windowTitle(), QSize(900, 500));
+    return runInDialog(w, w->windowTitle());
 }
 
 void StdForm::AShowSQL()
@@ -1549,15 +1318,7 @@ gridexport::Table StdForm::listTable() const
 
 bool StdForm::printList(QPrinter& printer)
 {
-    const gridexport::Table table = listTable();
-    if (table.rows.isEmpty()) {
-        services().ShowInfo(u8("Gönderilecek Kayıt Yok ! "));
-        return false;
-    }
-    QTextDocument document;
-    document.setHtml(gridexport::printableHtml(table, m_caption));
-    document.print(&printer);
-    return true;
+    return printTable(printer, listTable(), m_caption, u8("Gönderilecek Kayıt Yok ! "));
 }
 
 void StdForm::AListele()

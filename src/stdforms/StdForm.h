@@ -1,11 +1,8 @@
 #pragma once
 
-#include "FieldBinder.h"
-#include "GridExport.h"
 #include "GridFilter.h"
+#include "ListRecordForm.h"
 #include "StdFormLogic.h"
-#include "services/Users.h"
-#include "stdforms/ScreenRegistry.h"
 
 #include <QHash>
 #include <QPointer>
@@ -41,23 +38,17 @@ class TDDSet;
 //     addField("ADI", "Adı"); addField("TARIH", "Tarih");
 //     main().beforePost = [](TDDSet& ds) { ...; return true; };
 // and may override RefreshList / AfterSave.
-class StdForm : public QWidget, public OpenableScreen
+class StdForm : public ListRecordForm
 {
     Q_OBJECT
 public:
-    enum Page { ListPage = 0, RecordPage = 1, DetailPage = 2 };
-    static constexpr int SelectResult = 99;
-
     explicit StdForm(AppContext& app, QWidget* parent = nullptr);
     ~StdForm() override;
 
     // ---- declaration ----
     void setCaption(const QString& caption);
-    QString caption() const { return m_caption; }
     // The FORMLAR key; defaults to the object name without its leading "T".
     QString formName() const;
-    // The name a bare form takes when shown, whatever its opener's registry called it.
-    void setPreparedName(const QString& name) { m_preparedName = name; }
     // A record-page editor for a column; the label also captions the grid column.
     void addField(const QString& field, const QString& label = {});
     // The record page in tabs and group boxes: the fields declared after beginPage go on a tab of that
@@ -85,51 +76,32 @@ public:
     QString fieldLabel(const QString& field) const;
     // A condition of the screen itself, kept beside the grid's filter on every refresh.
     void setFixedFilter(const QString& condition) { m_fixedFilter = condition; }
-    void setSelectionMode(bool on) { m_selectionMode = on; }
-    bool selectionMode() const { return m_selectionMode; }
     void setRecordPageInUse(bool on) { m_recordPageDeclared = on; }
     // Preset of the date bar: 1 today, 2 the current month, 3 the current year, else empty.
     void setDatePreset(int tag);
 
     // ---- parts ----
-    TDDSet& main() const { return *m_main; }
-    TDDSet& detail() const { return *m_detail; }
-    QTableView* grid() const { return m_grid; }
     QTableWidget* filterRow() const { return m_filterRow; }
-    QStackedWidget* pages() const { return m_pages; }
-    QAction* command(const QString& name) const { return m_commands.value(name); }
     QLabel* counterLabel() const { return m_counter; }
-    QLabel* titleLabel() const { return m_title; }
     QLabel* statusLabel() const { return m_status; }
-    QTabBar* groupTabs() const { return m_tabs; }
     NullableDateEdit* firstDate() const { return m_date1; }
     NullableDateEdit* lastDate() const { return m_date2; }
     const FormDesign& design() const { return m_design; }
-    const Users::ScreenRights& rights() const { return m_rights; }
-    FieldBinder* binder(const QString& field) const;
     QFormLayout* recordLayout() const { return m_recordLayout; }
-    int currentPage() const;
-    QString selectedKey() const { return m_selectedKey; }
     // The grid filter as one SQL condition (empty when no column is filtered).
     QString gridFilterSql() const;
     // Grid filter, date range and group tab joined: what the user chose to see.
     QString userFilterSql() const;
 
     // ---- OpenableScreen ----
-    bool isRecordForm() const override { return true; }
-    void setStartPage(int page) override { m_startPage = page; }
-    void setRunsModally(bool modal) override { m_modal = modal; }
-    QString mainFilter() const override;
-    void setMainFilter(const QString& filter) override;
     bool reopenMain() override;
-    bool mainIsEmpty() const override;
     void startNewRecord() override { AEkle(); }
     void editCurrent() override { AYenile(); }
 
     // ---- operations ----
     // Reads the design, applies rights and opens the list; runs once, at the latest when shown.
-    void ensureReady();
-    virtual void RefreshList();
+    void ensureReady() override;
+    void RefreshList() override;
     virtual void AfterSave() {}
     bool AEkle();
     bool AYenile();
@@ -157,8 +129,8 @@ public:
     void AFormSil();
     void btnFormBoyutlariniKaydet();
     void AZorunlu();
-    void RecordShow(int page);
-    void RecordNoShow();
+    void RecordShow(int page) override;
+    void RecordNoShow() override;
     // Sorts on the server by the grid column; a second call on the same column turns it around.
     void sortByColumn(int column);
     // Sets a column's filter cell as if typed.
@@ -168,17 +140,12 @@ public:
     // The record history's filter for the current row.
     QString historyFilter() const;
 
-Q_SIGNALS:
-    void pageChanged(int page);
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-
-    AppContext& m_app;
-    Services& services() const;
+    bool allowClose() override;
 
 private:
     void buildUi();
@@ -187,44 +154,22 @@ private:
     void rebuildFilterRow();
     void applyRights();
     void applyLabels();
-    void loadRecord();
-    bool storeRecord();
-    bool isEditing() const;
     bool hasChanges();
-    void syncCurrentFromGrid();
     void updateStatus();
     void updateTitle();
-    void closeScreen(int result);
     // Opens the window holding the screen at the user's size, else fitted to the content.
     void sizeWindow(QWidget* window);
     // Stores the size the user gave the window, when it differs from the one it opened with.
     void keepUserSize();
-    QWidget* container() const;
     void buildGroupTabs();
     void showDateBar();
     gridfilter::ColumnKind kindOf(int column) const;
 
-    std::unique_ptr<TDDSet> m_main;
-    std::unique_ptr<TDDSet> m_detail;
-    DDSetModel* m_model = nullptr;
-    DDSetModel* m_detailModel = nullptr;
-    QStackedWidget* m_pages = nullptr;
-    QTableView* m_grid = nullptr;
-    QTableView* m_detailGrid = nullptr;
     QTableWidget* m_filterRow = nullptr;
-    QToolBar* m_toolBar = nullptr;
-    QLabel* m_title = nullptr;
     QLabel* m_counter = nullptr;
-    QLabel* m_status = nullptr;
-    QTabBar* m_tabs = nullptr;
     NullableDateEdit* m_date1 = nullptr;
     NullableDateEdit* m_date2 = nullptr;
     QList<QAction*> m_dateActions;
-    QString m_tabCondition;
-    QWidget* m_recordPage = nullptr;
-    QFormLayout* m_recordLayout = nullptr;
-    QHash<QString, QAction*> m_commands;
-    std::vector<std::unique_ptr<FieldBinder>> m_binders;
     QStringList m_declaredFields;
     struct RecordItem
     {
@@ -251,23 +196,13 @@ private:
     QWidget* createEditor(const QString& field, QWidget* parent);
     void buildGroupedRecordPage();
     QHash<QString, QString> m_labels;
-    QString m_caption;
-    QString m_preparedName;
     QString m_fixedFilter;
-    QString m_selectedKey;
     QList<QPair<QString, bool>> m_sort;
     FormDesign m_design;
-    Users::ScreenRights m_rights;
-    QPointer<QWidget> m_filteredWindow;
     QPointer<QWidget> m_sizedWindow;
     QSize m_placedSize;
-    int m_startPage = 0;
-    bool m_modal = true;
-    bool m_selectionMode = false;
     bool m_recordPageDeclared = true;
-    bool m_ready = false;
     bool m_fillingFilter = false;
-    bool m_closing = false;
 };
 
 } // namespace personel
