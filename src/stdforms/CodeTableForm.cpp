@@ -133,42 +133,18 @@ const char* const kDateBoxProperty = "dateBox";
 } // namespace
 
 CodeTableForm::CodeTableForm(AppContext& app, Variant variant, QWidget* parent)
-    : QWidget(parent), m_app(app), m_variant(variant), m_main(std::make_unique<TDDSet>(app.services())),
-      m_detail(std::make_unique<TDDSet>(app.services()))
+    : ListRecordForm(app, parent), m_variant(variant)
 {
     setObjectName(variant == Variant::Ado ? QStringLiteral("TFStdAdo") : QStringLiteral("TFStdDao"));
-    m_main->setObjectName(QStringLiteral("tDBG"));
     // The browser composes the statement itself; a close must not forget it.
     m_main->eNotClrCT = true;
-    m_detail->setObjectName(QStringLiteral("TDBD"));
     buildUi();
     buildCommands();
 }
 
-CodeTableForm::~CodeTableForm()
-{
-    if (m_filteredWindow)
-        m_filteredWindow->removeEventFilter(this);
-    // The views go before the datasets they show.
-    delete m_grid;
-    delete m_detailGrid;
-    m_grid = m_detailGrid = nullptr;
-    delete m_model;
-    delete m_detailModel;
-}
-
-Services& CodeTableForm::services() const
-{
-    return m_app.services();
-}
+CodeTableForm::~CodeTableForm() = default;
 
 // ---- declaration --------------------------------------------------------------------------------
-
-void CodeTableForm::setCaption(const QString& caption)
-{
-    m_caption = caption;
-    setWindowTitle(caption);
-}
 
 void CodeTableForm::setTable(const QString& tableOrSelect)
 {
@@ -221,19 +197,6 @@ QAction* CodeTableForm::function(const QString& caption) const
     return nullptr;
 }
 
-FieldBinder* CodeTableForm::binder(const QString& field) const
-{
-    for (const auto& b : m_binders)
-        if (b->field().compare(field, Qt::CaseInsensitive) == 0)
-            return b.get();
-    return nullptr;
-}
-
-int CodeTableForm::currentPage() const
-{
-    return m_pages->currentIndex();
-}
-
 // ---- building -----------------------------------------------------------------------------------
 
 void CodeTableForm::buildUi()
@@ -276,13 +239,10 @@ void CodeTableForm::buildUi()
     top->addWidget(m_count);
     layout->addWidget(titlePanel);
 
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("PC"));
-    layout->addWidget(m_pages, 1);
+    const Frame frame = buildFrame(layout);
 
     // List page: the search boxes sit exactly above the grid's columns.
-    auto* listPage = new QWidget;
-    listPage->setObjectName(QStringLiteral("TSG"));
+    QWidget* listPage = frame.listPage;
     auto* listLayout = new QVBoxLayout(listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
@@ -292,20 +252,11 @@ void CodeTableForm::buildUi()
     m_searchRow->installEventFilter(this);
     listLayout->addWidget(m_searchRow);
     m_grid = new QTableView(listPage);
-    m_grid->setObjectName(QStringLiteral("DBG"));
-    m_model = new DDSetModel(*m_main, this);
     m_model->setFlagTexts(QStringLiteral("Evet"), QString::fromUtf8("Hayır"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->horizontalHeader()->setSectionsClickable(true);
+    setUpGrid(m_grid, m_model);
     m_grid->horizontalHeader()->setHighlightSections(false);
     // Columns narrowed to almost nothing are the ones a stored layout leaves out.
     m_grid->horizontalHeader()->setMinimumSectionSize(4);
-    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     listLayout->addWidget(m_grid, 1);
     m_tabs = new QTabBar(listPage);
     m_tabs->setObjectName(QStringLiteral("TabG"));
@@ -325,7 +276,6 @@ void CodeTableForm::buildUi()
     findRow->addWidget(m_findButton);
     m_findRow = findRow;
     listLayout->addLayout(findRow);
-    m_pages->addWidget(listPage);
 
     QHeaderView* header = m_grid->horizontalHeader();
     connect(header, &QHeaderView::sectionResized, this, [this] { placeSearchBoxes(); });
@@ -379,38 +329,11 @@ void CodeTableForm::buildUi()
         RefreshList();
     });
 
-    // Record page: an editor per list column.
-    auto* recordPage = new QWidget;
-    recordPage->setObjectName(QStringLiteral("TSR"));
-    auto* recordLayout = new QVBoxLayout(recordPage);
-    recordLayout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(recordPage);
-    scroll->setWidgetResizable(true);
-    m_recordPage = new QWidget;
-    m_recordLayout = new QFormLayout(m_recordPage);
-    scroll->setWidget(m_recordPage);
-    recordLayout->addWidget(scroll, 1);
+    // Record page: an editor per list column, the record's buttons below them.
     m_recordButtons = new QHBoxLayout;
     m_recordButtons->addStretch(1);
-    recordLayout->addLayout(m_recordButtons);
-    m_pages->addWidget(recordPage);
-
-    auto* detailPage = new QWidget;
-    detailPage->setObjectName(QStringLiteral("TSD"));
-    auto* detailLayout = new QVBoxLayout(detailPage);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
-    m_detailGrid = new QTableView(detailPage);
-    m_detailGrid->setObjectName(QStringLiteral("DBD"));
-    m_detailModel = new DDSetModel(*m_detail, this);
+    static_cast<QVBoxLayout*>(frame.recordPage->layout())->addLayout(m_recordButtons);
     m_detailModel->setFlagTexts(QStringLiteral("Evet"), QString::fromUtf8("Hayır"));
-    m_detailGrid->setModel(m_detailModel);
-    m_detailGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    detailLayout->addWidget(m_detailGrid);
-    m_pages->addWidget(detailPage);
-
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("SBar"));
-    layout->addWidget(m_status);
     connect(m_main.get(), &TDDSet::currentChanged, this, [this] { RecordNoShow(); });
     connect(m_main.get(), &TDDSet::rowsReset, this, [this] { RecordNoShow(); });
 }
@@ -418,16 +341,12 @@ void CodeTableForm::buildUi()
 void CodeTableForm::buildCommands()
 {
     for (const CommandDef& c : kCommands) {
-        const char* text = m_variant == Variant::Dao && c.dao ? c.dao : c.ado;
-        auto* a = new QAction(u8(text), this);
-        a->setObjectName(QString::fromLatin1(c.name));
+        QAction* a =
+            makeCommand(QString::fromLatin1(c.name), u8(m_variant == Variant::Dao && c.dao ? c.dao : c.ado));
         a->setEnabled(c.enabled);
         a->setProperty("designed", c.enabled);
-        m_commands.insert(a->objectName(), a);
     }
-    auto on = [this](const char* name, auto&& run) {
-        connect(m_commands.value(QString::fromLatin1(name)), &QAction::triggered, this, run);
-    };
+    auto on = [this](const char* name, std::function<void()> run) { onCommand(name, std::move(run)); };
     on("AEkle", [this] { Ekle(); });
     on("AYenile", [this] { Yenile(); });
     on("ASil", [this] { KayitSil(); });
@@ -464,13 +383,7 @@ void CodeTableForm::buildCommands()
     on("AYetkiler", [this] { YetkiTanimlari(); });
     on("AFiltreKaldir", [this] { clearSearch(); });
 
-    for (QAction* a : std::as_const(m_commands))
-        setCommandIcon(a);
-    // A command whose icon the theme lacks shows its text alone.
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toolBar->setIconSize(QSize(16, 16));
-    for (const char* name : kToolBar)
-        m_toolBar->addAction(m_commands.value(QString::fromLatin1(name)));
+    fillToolBar(kToolBar);
     for (const char* name : {"AEkle", "AYenile", "ASil", "ASec", "ACogalt", "ADetay", "AFilitre"})
         m_grid->addAction(m_commands.value(QString::fromLatin1(name)));
     for (const char* name : kPopup)
@@ -544,12 +457,8 @@ void CodeTableForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     ensureReady();
     placeSearchBoxes();
-    QWidget* w = container();
-    if (w && w != this && m_filteredWindow != w) {
-        if (m_filteredWindow)
-            m_filteredWindow->removeEventFilter(this);
-        m_filteredWindow = w;
-        w->installEventFilter(this);
+    if (watchContainer()) {
+        QWidget* w = container();
         if (m_definition.maximised)
             w->showMaximized();
         else if (!w->testAttribute(Qt::WA_Resized) && !w->isMaximized())
@@ -752,16 +661,16 @@ void CodeTableForm::applyDateFilter()
 
 void CodeTableForm::applyRights()
 {
-    Users& users = m_app.users;
-    m_rights = Users::ScreenRights{};
-    if (users.rightsOn())
-        m_rights = users.ApplyRights(services().session().rightsCode, m_caption);
-    const std::pair<const char*, bool> map[] = {
-        {"AEkle", m_rights.add},     {"BitBtn10", m_rights.add},         {"AYenile", m_rights.edit},
-        {"ASil", m_rights.remove},   {"ASec", m_rights.select},          {"ACogalt", m_rights.duplicate},
-        {"ADetay", m_rights.detail}, {"AKayitGecmisi", m_rights.select}, {"AListele", m_rights.print}};
-    for (const auto& [name, allowed] : map)
-        m_commands.value(QString::fromLatin1(name))->setEnabled(allowed);
+    using R = Users::ScreenRights;
+    applyCommandRights({{"AEkle", &R::add},
+                        {"BitBtn10", &R::add},
+                        {"AYenile", &R::edit},
+                        {"ASil", &R::remove},
+                        {"ASec", &R::select},
+                        {"ACogalt", &R::duplicate},
+                        {"ADetay", &R::detail},
+                        {"AKayitGecmisi", &R::select},
+                        {"AListele", &R::print}});
     const QList<QAction*> items = m_functions->actions();
     for (int i = 0; i < items.size(); ++i)
         items[i]->setEnabled(m_rights.menuItemEnabled(i));
@@ -971,12 +880,7 @@ void CodeTableForm::RecordShow(int page)
 void CodeTableForm::PCChange(int page)
 {
     if (page == RecordPage) {
-        for (const auto& b : m_binders) {
-            b->load(*m_main);
-            const int column = m_main->fieldIndex(b->field());
-            const bool identity = column >= 0 && m_main->field(column).type == TDDSet::FieldType::Identity;
-            b->setReadOnly(!isEditing() || identity);
-        }
+        loadRecord();
         if (!m_binders.empty())
             m_binders.front()->editor()->setFocus();
     } else if (page == DetailPage && !m_detail->isOpen() && !m_detail->eTableName.isEmpty()) {
@@ -1010,30 +914,6 @@ void CodeTableForm::updateTitle()
     }
 }
 
-bool CodeTableForm::isEditing() const
-{
-    return m_main->state() == TDDSet::State::Edit || m_main->state() == TDDSet::State::Insert;
-}
-
-void CodeTableForm::syncCurrentFromGrid()
-{
-    const QModelIndex index = m_grid->currentIndex();
-    if (index.isValid() && m_main->isOpen() && index.row() != m_main->currentRow())
-        m_main->moveTo(index.row());
-}
-
-bool CodeTableForm::storeRecord()
-{
-    try {
-        for (const auto& b : m_binders)
-            b->store(*m_main);
-    } catch (const AppError& e) {
-        services().ShowError(e.message());
-        return false;
-    }
-    return true;
-}
-
 bool CodeTableForm::Ekle()
 {
     ensureReady();
@@ -1049,17 +929,7 @@ bool CodeTableForm::Ekle()
 
 bool CodeTableForm::Yenile()
 {
-    ensureReady();
-    if (!m_rights.edit)
-        return false;
-    syncCurrentFromGrid();
-    if (mainIsEmpty()) {
-        services().ShowError(u8("Kayıt Yok!"));
-        return false;
-    }
-    const bool editing = m_main->eAllowedUpdateKinds.testFlag(TDDSet::ukModify) && m_main->edit();
-    RecordShow(RecordPage);
-    return editing;
+    return editCurrentRow();
 }
 
 bool CodeTableForm::ZorunluAlanKontrol()
@@ -1105,32 +975,15 @@ bool CodeTableForm::Vazgec()
 bool CodeTableForm::KayitSil()
 {
     ensureReady();
-    if (!m_rights.remove || currentPage() != ListPage || mainIsEmpty() ||
-        !m_main->eAllowedUpdateKinds.testFlag(TDDSet::ukDelete))
+    if (!m_rights.remove || currentPage() != ListPage || mainIsEmpty())
         return false;
-    Services& s = services();
-    syncCurrentFromGrid();
-    QList<int> rows;
-    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
-        rows << index.row();
-    if (!rows.contains(m_main->currentRow()))
-        rows << m_main->currentRow();
-    if (!stdform::deleteRows(s, *m_main, rows))
-        return false;
-    RecordNoShow();
-    return true;
+    return deleteChosenRows(true);
 }
 
 bool CodeTableForm::Cogalt()
 {
     ensureReady();
-    if (!m_rights.duplicate || mainIsEmpty())
-        return false;
-    syncCurrentFromGrid();
-    if (!stdform::CloneRecord(*m_main, false))
-        return false;
-    RecordShow(RecordPage);
-    return true;
+    return !mainIsEmpty() && duplicateCurrentRow(false);
 }
 
 bool CodeTableForm::Sec()
@@ -1139,11 +992,8 @@ bool CodeTableForm::Sec()
     if (!m_rights.select)
         return false;
     syncCurrentFromGrid();
-    if (m_selectionMode) {
-        m_selectedKey = mainIsEmpty() ? QString() : m_main->fieldText(m_main->field(0).name);
-        closeScreen(SelectResult);
+    if (chooseCurrentRow())
         return true;
-    }
     if (mainIsEmpty())
         return false;
     RecordShow(RecordPage);
@@ -1160,23 +1010,13 @@ void CodeTableForm::Detay()
 
 QString CodeTableForm::historyFilter() const
 {
-    if (mainIsEmpty() || m_main->currentRow() < 0)
-        return QStringLiteral("1=0");
-    return QStringLiteral("KAYITNO=") + Dialect::quoteText(m_main->fieldText(m_main->field(0).name)) +
-           QStringLiteral(" AND TABLOADI=") + Dialect::quoteText(m_main->TableNameFind());
+    return recordHistoryFilter(QStringLiteral("="));
 }
 
 void CodeTableForm::KayitGecmisi()
 {
     syncCurrentFromGrid();
-    QDialog dialog(this);
-    auto* log = new LogForm(m_app, historyFilter(), &dialog);
-    dialog.setWindowTitle(log->caption());
-    auto* l = new QVBoxLayout(&dialog);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(log);
-    dialog.resize(900, 500);
-    dialog.exec();
+    showRecordHistory(historyFilter());
 }
 
 // ---- design commands ----------------------------------------------------------------------------
@@ -1279,33 +1119,17 @@ void CodeTableForm::YetkiTanimlari()
 {
     if (!m_app.screens.contains(QStringLiteral("TFYetkiT")) || !m_app.users.AskSystemPassword())
         return;
-    QDialog dialog(this);
-    QWidget* w = m_app.screens.create(QStringLiteral("TFYetkiT"), m_app, &dialog);
+    QWidget* w = m_app.screens.create(QStringLiteral("TFYetkiT"), m_app, nullptr);
     if (!w)
         return;
     if (auto* screen = dynamic_cast<OpenableScreen*>(w))
         screen->setMainFilter(QStringLiteral("(FORM=") + Dialect::quoteText(m_caption) +
                               QStringLiteral(" OR FORM=") +
                               Dialect::quoteText(m_caption + QStringLiteral(" Menu")) + u')');
-    dialog.setWindowTitle(w->windowTitle());
-    auto* l = new QVBoxLayout(&dialog);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(w);
-    dialog.resize(900, 500);
-    dialog.exec();
+    runInDialog(w, w->windowTitle());
 }
 
 // ---- opener interface ---------------------------------------------------------------------------
-
-QString CodeTableForm::mainFilter() const
-{
-    return m_main->eFilter;
-}
-
-void CodeTableForm::setMainFilter(const QString& filter)
-{
-    m_main->eFilter = filter;
-}
 
 bool CodeTableForm::reopenMain()
 {
@@ -1316,11 +1140,6 @@ bool CodeTableForm::reopenMain()
     m_main->close();
     RefreshList();
     return m_main->isOpen();
-}
-
-bool CodeTableForm::mainIsEmpty() const
-{
-    return !m_main->isOpen() || m_main->isEmpty();
 }
 
 // ---- keyboard and closing -----------------------------------------------------------------------
@@ -1334,14 +1153,6 @@ void CodeTableForm::stepDate(QLineEdit* box, int days)
 
 bool CodeTableForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_filteredWindow && event->type() == QEvent::Close)
-        queryClose();
-    if (watched == m_filteredWindow && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        // The dialog around the screen would close on Escape; the screen decides.
-        keyPressEvent(static_cast<QKeyEvent*>(event));
-        return true;
-    }
     if (event->type() == QEvent::MouseButtonDblClick &&
         (watched == m_searchRow || m_searchBoxes.contains(qobject_cast<QLineEdit*>(watched)))) {
         clearSearch();
@@ -1374,12 +1185,21 @@ bool CodeTableForm::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return ListRecordForm::eventFilter(watched, event);
+}
+
+bool CodeTableForm::allowClose()
+{
+    // The browser keeps what was typed: a pending edit is saved as the window goes.
+    queryClose();
+    return true;
 }
 
 void CodeTableForm::keyPressEvent(QKeyEvent* event)
 {
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (sharedKey(
+            event, [this] { return Kaydet(); }, [this] { return Ekle(); }))
+        return;
     switch (event->key()) {
     case Qt::Key_Escape:
         if (isEditing())
@@ -1389,24 +1209,6 @@ void CodeTableForm::keyPressEvent(QKeyEvent* event)
         else
             RecordShow(ListPage);
         return;
-    case Qt::Key_Delete:
-        if (ctrl)
-            return;
-        break;
-    case Qt::Key_Insert:
-        if (ctrl && currentPage() == RecordPage) {
-            if (Kaydet())
-                Ekle();
-            return;
-        }
-        break;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (currentPage() == ListPage && m_main->isOpen()) {
-            event->key() == Qt::Key_Home ? m_main->first() : m_main->last();
-            return;
-        }
-        break;
     default:
         break;
     }
@@ -1429,16 +1231,6 @@ void CodeTableForm::queryClose()
         services().ShowError(m_main->lastError() + u8(" : Form Kapanacaktır ! Kayıt Yapılamadı."));
         m_main->cancel();
     }
-}
-
-QWidget* CodeTableForm::container() const
-{
-    return screenContainer(const_cast<CodeTableForm*>(this));
-}
-
-void CodeTableForm::closeScreen(int result)
-{
-    closeScreenContainer(this, result);
 }
 
 } // namespace personel
@@ -1468,16 +1260,9 @@ gridexport::Table CodeTableForm::visibleList() const
 
 bool CodeTableForm::printList(QPrinter& printer)
 {
-    const gridexport::Table table = visibleList();
-    if (table.rows.isEmpty()) {
-        services().ShowInfo(QString::fromUtf8("Yazdırılacak Kayıt Yok ! "));
-        return false;
-    }
-    const QString title = m_definition.listTitle.isEmpty() ? m_caption : m_definition.listTitle;
-    QTextDocument document;
-    document.setHtml(gridexport::printableHtml(table, title));
-    document.print(&printer);
-    return true;
+    return printTable(printer, visibleList(),
+                      m_definition.listTitle.isEmpty() ? m_caption : m_definition.listTitle,
+                      QString::fromUtf8("Yazdırılacak Kayıt Yok ! "));
 }
 
 void CodeTableForm::Listele()
