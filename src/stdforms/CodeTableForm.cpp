@@ -6,6 +6,7 @@
 #include "StdFormLogic.h"
 #include "core/Errors.h"
 #include "core/TurkishText.h"
+#include "core/Utf8.h"
 #include "services/DDSet.h"
 #include "services/Dialect.h"
 #include "services/Services.h"
@@ -49,11 +50,6 @@
 namespace personel {
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 struct CommandDef
 {
@@ -110,21 +106,10 @@ const char* const kPopup[] = {"AKayitGecmisi",     "AListeDizayn", "AKayitYazDiz
 
 SearchColumn::Kind searchKind(TDDSet::FieldType type)
 {
-    switch (type) {
-    case TDDSet::FieldType::Identity:
-    case TDDSet::FieldType::Integer:
-    case TDDSet::FieldType::SmallInt:
-    case TDDSet::FieldType::LargeInt:
-        return SearchColumn::Kind::Integer;
-    case TDDSet::FieldType::Flag:
-        return SearchColumn::Kind::Boolean;
-    case TDDSet::FieldType::Float:
-        return SearchColumn::Kind::Float;
-    case TDDSet::FieldType::DateTime:
-        return SearchColumn::Kind::Date;
-    default:
-        return SearchColumn::Kind::Text;
-    }
+    using K = SearchColumn::Kind;
+    // Text, Integer, Flag, Float, Date, Other: a search box takes anything else as text.
+    static const K kinds[] = {K::Text, K::Integer, K::Boolean, K::Float, K::Date, K::Text};
+    return kinds[int(ListRecordForm::valueKind(int(type)))];
 }
 
 const char* const kColumnProperty = "column";
@@ -347,12 +332,7 @@ void CodeTableForm::buildCommands()
         a->setProperty("designed", c.enabled);
     }
     auto on = [this](const char* name, std::function<void()> run) { onCommand(name, std::move(run)); };
-    on("AEkle", [this] { Ekle(); });
-    on("AYenile", [this] { Yenile(); });
-    on("ASil", [this] { KayitSil(); });
-    on("ASec", [this] { Sec(); });
-    on("ACogalt", [this] { Cogalt(); });
-    on("ADetay", [this] { Detay(); });
+    wireSharedCommands("BitBtn10");
     on("AFilitre", [this] { RefreshList(); });
     on("AListele", [this] { Listele(); });
     on("Kapat", [this] {
@@ -363,11 +343,6 @@ void CodeTableForm::buildCommands()
     });
     on("BtnKaydet", [this] { Kaydet(); });
     on("BtnVazgec", [this] { Vazgec(); });
-    on("BitBtn10", [this] {
-        if (Kaydet())
-            Ekle();
-    });
-    on("AKayitGecmisi", [this] { KayitGecmisi(); });
     on("AKolonSec", [this] { KolonSec(); });
     on("ATasarimAc", [this] {
         if (m_app.users.AskSystemPassword() && QGuiApplication::platformName() != QStringLiteral("offscreen"))
@@ -410,13 +385,8 @@ void CodeTableForm::buildCommands()
 
 void CodeTableForm::ensureReady()
 {
-    if (m_ready)
+    if (!startReady())
         return;
-    m_ready = true;
-    if (!m_preparedName.isEmpty())
-        setObjectName(m_preparedName);
-    if (m_caption.isEmpty())
-        setCaption(windowTitle());
     Services& s = services();
     const QString name = definitionName();
     codetable::installDefault(s, name);
@@ -495,7 +465,7 @@ void CodeTableForm::AlanlariOku()
     buildRecordPage();
     buildGroupTabs();
     applyDateFilter();
-    updateTitle();
+    m_title->setText(pageTitle(currentPage()));
 }
 
 void CodeTableForm::applyColumns()
@@ -661,16 +631,7 @@ void CodeTableForm::applyDateFilter()
 
 void CodeTableForm::applyRights()
 {
-    using R = Users::ScreenRights;
-    applyCommandRights({{"AEkle", &R::add},
-                        {"BitBtn10", &R::add},
-                        {"AYenile", &R::edit},
-                        {"ASil", &R::remove},
-                        {"ASec", &R::select},
-                        {"ACogalt", &R::duplicate},
-                        {"ADetay", &R::detail},
-                        {"AKayitGecmisi", &R::select},
-                        {"AListele", &R::print}});
+    applyCommandRights("BitBtn10", &Users::ScreenRights::print);
     const QList<QAction*> items = m_functions->actions();
     for (int i = 0; i < items.size(); ++i)
         items[i]->setEnabled(m_rights.menuItemEnabled(i));
@@ -895,41 +856,26 @@ void CodeTableForm::PCChange(int page)
     }
     for (const char* name : {"BtnKaydet", "BtnVazgec", "BitBtn10"})
         m_commands.value(QString::fromLatin1(name))->setEnabled(page == RecordPage && isEditing());
-    updateTitle();
-    RecordNoShow();
-    Q_EMIT pageChanged(page);
+    finishPage(page);
 }
 
-void CodeTableForm::updateTitle()
+QString CodeTableForm::pageTitle(int page) const
 {
-    switch (currentPage()) {
-    case RecordPage:
-        m_title->setText(m_definition.recordTitle);
-        break;
-    case DetailPage:
-        m_title->setText(stdform::fillTitleTokens(m_definition.detailTitle, *m_main));
-        break;
-    default:
-        m_title->setText(m_definition.listTitle.isEmpty() ? m_caption : m_definition.listTitle);
-    }
+    if (page == RecordPage)
+        return m_definition.recordTitle;
+    if (page == DetailPage)
+        return stdform::fillTitleTokens(m_definition.detailTitle, *m_main);
+    return m_definition.listTitle.isEmpty() ? m_caption : m_definition.listTitle;
 }
 
-bool CodeTableForm::Ekle()
+bool CodeTableForm::AEkle()
 {
     ensureReady();
     if (!m_rights.add || !m_main->isOpen() || !m_main->eAllowedUpdateKinds.testFlag(TDDSet::ukInsert))
         return false;
     if (isEditing())
         m_main->cancel();
-    if (!m_main->append())
-        return false;
-    RecordShow(RecordPage);
-    return true;
-}
-
-bool CodeTableForm::Yenile()
-{
-    return editCurrentRow();
+    return appendRow();
 }
 
 bool CodeTableForm::ZorunluAlanKontrol()
@@ -942,7 +888,7 @@ bool CodeTableForm::ZorunluAlanKontrol()
     return false;
 }
 
-bool CodeTableForm::Kaydet()
+bool CodeTableForm::AKaydet()
 {
     if (!isEditing()) {
         RecordShow(ListPage);
@@ -952,13 +898,7 @@ bool CodeTableForm::Kaydet()
         return false;
     if (!m_main->post())
         return false; // reported by the dataset; the record page stays open
-    if (m_startPage == RecordPage) {
-        m_selectedKey = m_main->isEmpty() ? QString() : m_main->fieldText(m_main->field(0).name);
-        closeScreen(QDialog::Accepted);
-        return true;
-    }
-    RecordShow(ListPage);
-    return true;
+    return leaveSavedRecord(m_startPage == RecordPage);
 }
 
 bool CodeTableForm::Vazgec()
@@ -972,7 +912,7 @@ bool CodeTableForm::Vazgec()
     return true;
 }
 
-bool CodeTableForm::KayitSil()
+bool CodeTableForm::ASil()
 {
     ensureReady();
     if (!m_rights.remove || currentPage() != ListPage || mainIsEmpty())
@@ -980,13 +920,13 @@ bool CodeTableForm::KayitSil()
     return deleteChosenRows(true);
 }
 
-bool CodeTableForm::Cogalt()
+bool CodeTableForm::ACogalt()
 {
     ensureReady();
     return !mainIsEmpty() && duplicateCurrentRow(false);
 }
 
-bool CodeTableForm::Sec()
+bool CodeTableForm::ASec()
 {
     ensureReady();
     if (!m_rights.select)
@@ -1000,7 +940,7 @@ bool CodeTableForm::Sec()
     return true;
 }
 
-void CodeTableForm::Detay()
+void CodeTableForm::ADetay()
 {
     if (!m_rights.detail)
         return;
@@ -1011,12 +951,6 @@ void CodeTableForm::Detay()
 QString CodeTableForm::historyFilter() const
 {
     return recordHistoryFilter(QStringLiteral("="));
-}
-
-void CodeTableForm::KayitGecmisi()
-{
-    syncCurrentFromGrid();
-    showRecordHistory(historyFilter());
 }
 
 // ---- design commands ----------------------------------------------------------------------------
@@ -1096,11 +1030,7 @@ void CodeTableForm::KolonSec()
     lists->addLayout(buttons);
     lists->addWidget(chosen);
     layout->addLayout(lists);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(box);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!execOkCancel(dialog, layout))
         return;
     // Equal shares of the grid width; the last column takes what is left.
     const int c = std::max(1, chosen->count());
@@ -1195,11 +1125,8 @@ bool CodeTableForm::allowClose()
     return true;
 }
 
-void CodeTableForm::keyPressEvent(QKeyEvent* event)
+void CodeTableForm::screenKey(QKeyEvent* event)
 {
-    if (sharedKey(
-            event, [this] { return Kaydet(); }, [this] { return Ekle(); }))
-        return;
     switch (event->key()) {
     case Qt::Key_Escape:
         if (isEditing())

@@ -79,8 +79,6 @@ public:
 
     // ---- OpenableScreen ----
     bool reopenMain() override;
-    void startNewRecord() override { Ekle(); }
-    void editCurrent() override { Yenile(); }
 
     // ---- operations ----
     // Reads the definition, opens the list and applies the rights; once, at the latest when shown.
@@ -93,15 +91,22 @@ public:
     bool ZorunluAlanKontrol();
     void RecordShow(int page = RecordPage) override;
     bool Bul(const QString& text);
-    bool KayitSil();
-    bool Ekle();
-    bool Yenile();
-    bool Kaydet();
+    bool ASil() override;
+    bool AEkle() override;
+    bool AKaydet() override;
     bool Vazgec();
-    bool Cogalt();
-    bool Sec();
-    void Detay();
-    void KayitGecmisi();
+    bool ACogalt() override;
+    bool ASec() override;
+    void ADetay() override;
+    // The browser's own names of the shared commands.
+    bool KayitSil() { return ASil(); }
+    bool Ekle() { return AEkle(); }
+    bool Yenile() { return AYenile(); }
+    bool Kaydet() { return AKaydet(); }
+    bool Cogalt() { return ACogalt(); }
+    bool Sec() { return ASec(); }
+    void Detay() { ADetay(); }
+    void KayitGecmisi() { AKayitGecmisi(); }
     void FormTasariminiKaydet();
     void KolonSec();
     void YetkiTanimlari();
@@ -119,7 +124,7 @@ public:
     // The search conditions of the boxes as they stand, in column order.
     QStringList searchConditions() const;
     // The record history's filter for the current row.
-    QString historyFilter() const;
+    QString historyFilter() const override;
     // Posts a pending edit before the screen goes; never keeps it open.
     void queryClose();
 
@@ -128,7 +133,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void screenKey(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool allowClose() override;
 
@@ -144,7 +149,7 @@ private:
     void buildFunctions();
     void applyDateFilter();
     void applyRights();
-    void updateTitle();
+    QString pageTitle(int page) const override;
     SearchColumn searchColumn(int column) const;
     QString dateCondition() const;
     void stepDate(QLineEdit* box, int days);

@@ -2,7 +2,9 @@
 #include "core/TurkishText.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QWidget>
@@ -76,6 +78,15 @@ void closeScreenContainer(QWidget* screen, int result)
         dialog->done(result);
     else if (w)
         w->close();
+}
+
+bool execOkCancel(QDialog& dialog, QLayout* layout)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace personel

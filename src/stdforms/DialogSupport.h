@@ -3,6 +3,8 @@
 #include <QValidator>
 
 class QKeyEvent;
+class QDialog;
+class QLayout;
 class QLineEdit;
 class QWidget;
 
@@ -27,6 +29,8 @@ bool moveFocusOnEnter(QWidget* dialog, QKeyEvent* event);
 // What holds a screen: a dialog or a sub-window of the main window's window bar, the screen itself
 // when it is a window of its own; never the main window.
 QWidget* screenContainer(QWidget* screen);
+// Adds OK and Cancel under what `layout` holds and runs the dialog; true when the user chose OK.
+bool execOkCancel(QDialog& dialog, QLayout* layout);
 // Ends the dialog holding the screen with this result, or closes its window.
 void closeScreenContainer(QWidget* screen, int result);
 

@@ -54,6 +54,18 @@ Services& ListRecordForm::services() const
     return m_app.services();
 }
 
+bool ListRecordForm::startReady()
+{
+    if (m_ready)
+        return false;
+    m_ready = true;
+    if (!m_preparedName.isEmpty())
+        setObjectName(m_preparedName);
+    if (m_caption.isEmpty())
+        setCaption(windowTitle());
+    return true;
+}
+
 void ListRecordForm::setCaption(const QString& caption)
 {
     m_caption = caption;
@@ -162,6 +174,21 @@ void ListRecordForm::onCommand(const char* name, std::function<void()> run)
     connect(m_commands.value(QString::fromLatin1(name)), &QAction::triggered, this, std::move(run));
 }
 
+void ListRecordForm::wireSharedCommands(const char* saveAndNew)
+{
+    onCommand("AEkle", [this] { AEkle(); });
+    onCommand("AYenile", [this] { AYenile(); });
+    onCommand("ASil", [this] { ASil(); });
+    onCommand("ASec", [this] { ASec(); });
+    onCommand("ACogalt", [this] { ACogalt(); });
+    onCommand("ADetay", [this] { ADetay(); });
+    onCommand("AKayitGecmisi", [this] { AKayitGecmisi(); });
+    onCommand(saveAndNew, [this] {
+        if (AKaydet())
+            AEkle();
+    });
+}
+
 void ListRecordForm::fillToolBar(const char* const* names, std::size_t count)
 {
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -170,19 +197,49 @@ void ListRecordForm::fillToolBar(const char* const* names, std::size_t count)
         m_toolBar->addAction(m_commands.value(QString::fromLatin1(names[i])));
 }
 
-void ListRecordForm::applyCommandRights(
-    std::initializer_list<std::pair<const char*, bool Users::ScreenRights::*>> map)
+void ListRecordForm::applyCommandRights(const char* saveAndNew, bool Users::ScreenRights::*listRight)
 {
     Users& users = m_app.users;
     m_rights = Users::ScreenRights{};
     if (users.rightsOn())
         m_rights = users.ApplyRights(services().session().rightsCode, m_caption);
+    using R = Users::ScreenRights;
+    const std::pair<const char*, bool R::*> map[] = {
+        {"AEkle", &R::add},     {saveAndNew, &R::add},         {"AYenile", &R::edit},
+        {"ASil", &R::remove},   {"ASec", &R::select},          {"ACogalt", &R::duplicate},
+        {"ADetay", &R::detail}, {"AKayitGecmisi", &R::select}, {"AListele", listRight}};
     for (const auto& [name, right] : map)
         if (QAction* a = m_commands.value(QString::fromLatin1(name)))
             a->setEnabled(m_rights.*right);
 }
 
 // ---- rows ---------------------------------------------------------------------------------------
+
+ListRecordForm::ValueKind ListRecordForm::valueKind(int fieldType)
+{
+    using T = TDDSet::FieldType;
+    switch (T(fieldType)) {
+    case T::Text:
+    case T::FixedText:
+    case T::Memo:
+        return ValueKind::Text;
+    case T::Identity:
+    case T::Integer:
+    case T::SmallInt:
+    case T::LargeInt:
+        return ValueKind::Integer;
+    case T::Flag:
+        return ValueKind::Flag;
+    case T::Float:
+        return ValueKind::Float;
+    case T::DateTime:
+        return ValueKind::Date;
+    case T::Blob:
+    case T::Other:
+        break;
+    }
+    return ValueKind::Other;
+}
 
 bool ListRecordForm::isEditing() const
 {
@@ -232,7 +289,15 @@ bool ListRecordForm::storeRecord()
     return true;
 }
 
-bool ListRecordForm::editCurrentRow()
+bool ListRecordForm::appendRow()
+{
+    if (!m_main->append())
+        return false;
+    RecordShow(RecordPage);
+    return true;
+}
+
+bool ListRecordForm::AYenile()
 {
     ensureReady();
     if (!m_rights.edit)
@@ -276,9 +341,38 @@ bool ListRecordForm::chooseCurrentRow()
 {
     if (!m_selectionMode)
         return false;
-    m_selectedKey = mainIsEmpty() ? QString() : m_main->fieldText(m_main->field(0).name);
+    m_selectedKey = currentKey();
     closeScreen(SelectResult);
     return true;
+}
+
+QString ListRecordForm::currentKey() const
+{
+    return mainIsEmpty() ? QString() : m_main->fieldText(m_main->field(0).name);
+}
+
+bool ListRecordForm::leaveSavedRecord(bool close)
+{
+    if (close) {
+        m_selectedKey = currentKey();
+        closeScreen(QDialog::Accepted);
+        return true;
+    }
+    RecordShow(ListPage);
+    return true;
+}
+
+void ListRecordForm::finishPage(int page)
+{
+    m_title->setText(pageTitle(page));
+    RecordNoShow();
+    Q_EMIT pageChanged(page);
+}
+
+void ListRecordForm::AKayitGecmisi()
+{
+    syncCurrentFromGrid();
+    showRecordHistory(historyFilter());
 }
 
 QString ListRecordForm::recordHistoryFilter(const QString& equals) const
@@ -360,24 +454,23 @@ bool ListRecordForm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool ListRecordForm::sharedKey(QKeyEvent* event, const std::function<bool()>& save,
-                               const std::function<bool()>& add)
+void ListRecordForm::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     if (event->key() == Qt::Key_Delete && ctrl)
-        return true;
+        return;
     if (event->key() == Qt::Key_Insert && ctrl && currentPage() == RecordPage) {
-        if (save())
-            add();
-        return true;
+        if (AKaydet())
+            AEkle();
+        return;
     }
     if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && currentPage() == ListPage &&
         m_main->isOpen()) {
         event->key() == Qt::Key_Home ? m_main->first() : m_main->last();
         m_grid->selectRow(m_main->currentRow());
-        return true;
+        return;
     }
-    return false;
+    screenKey(event);
 }
 
 } // namespace personel

@@ -63,6 +63,10 @@ public:
     int currentPage() const;
     QString selectedKey() const { return m_selectedKey; }
 
+    // What a column holds, as the list's filters and searches tell values apart.
+    enum class ValueKind { Text, Integer, Flag, Float, Date, Other };
+    static ValueKind valueKind(int fieldType);
+
     // ---- OpenableScreen ----
     bool isRecordForm() const override { return true; }
     void setStartPage(int page) override { m_startPage = page; }
@@ -71,17 +75,36 @@ public:
     void setMainFilter(const QString& filter) override;
     bool mainIsEmpty() const override;
 
+    void startNewRecord() override { AEkle(); }
+    void editCurrent() override { AYenile(); }
+
     // Reads the design, opens the list and applies the rights; once, at the latest when shown.
     virtual void ensureReady() = 0;
     virtual void RefreshList() = 0;
     virtual void RecordNoShow() = 0;
     virtual void RecordShow(int page) = 0;
 
+    // The commands every list-and-record screen has, by the standard form's names; each design adds
+    // its own rules. Their actions, Ctrl+Insert and "save and new" are wired here.
+    virtual bool AEkle() = 0;
+    bool AYenile();
+    virtual bool ASil() = 0;
+    virtual bool ASec() = 0;
+    virtual bool ACogalt() = 0;
+    virtual void ADetay() = 0;
+    virtual bool AKaydet() = 0;
+    void AKayitGecmisi();
+    // The record history's filter for the current row.
+    virtual QString historyFilter() const = 0;
+
 Q_SIGNALS:
     void pageChanged(int page);
 
 protected:
     Services& services() const;
+    // Marks the screen ready, once: it takes its prepared name, and its window title as its caption when
+    // it has none. False on every later call.
+    bool startReady();
 
     // The skeleton both designs fill: a tool bar, three stacked pages (the list page's own widgets
     // come from the caller), the record page's editors in a scroll area, the detail grid, a status line.
@@ -96,13 +119,16 @@ protected:
     // Creates the command actions by name and caption.
     QAction* makeCommand(const QString& name, const QString& caption);
     void onCommand(const char* name, std::function<void()> run);
+    // Connects the shared commands above; `saveAndNew` names the design's "save and new" command.
+    void wireSharedCommands(const char* saveAndNew);
     // The tool bar's commands, text beside a small icon (a command whose icon the theme lacks keeps its
     // text).
     template <std::size_t N> void fillToolBar(const char* const (&names)[N]) { fillToolBar(names, N); }
     void fillToolBar(const char* const* names, std::size_t count);
 
-    // The user's rights on this screen's caption, applied to the commands that need them.
-    void applyCommandRights(std::initializer_list<std::pair<const char*, bool Users::ScreenRights::*>> map);
+    // The user's rights on this screen's caption, applied to the commands that need them; the two
+    // designs name their "save and new" command and the right their list command needs differently.
+    void applyCommandRights(const char* saveAndNew, bool Users::ScreenRights::*listRight);
 
     bool isEditing() const;
     void syncCurrentFromGrid();
@@ -114,7 +140,8 @@ protected:
     bool storeRecord();
 
     // The shared handling of the commands; each design adds its own checks and messages around them.
-    bool editCurrentRow();
+    // Appends a new row and shows it on the record page.
+    bool appendRow();
     bool deleteChosenRows(bool withCurrent);
     bool duplicateCurrentRow(bool ets);
     // In selection mode the current row's key is chosen and the screen closes; otherwise false.
@@ -137,8 +164,16 @@ protected:
     virtual bool allowClose() = 0;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Ctrl+Delete swallowed, Ctrl+Insert saves and starts a new row, Home and End on the list go to the
-    // first and last row; false when the key is none of them.
-    bool sharedKey(QKeyEvent* event, const std::function<bool()>& save, const std::function<bool()>& add);
+    // first and last row; the rest goes to the design's own keys.
+    void keyPressEvent(QKeyEvent* event) final;
+    virtual void screenKey(QKeyEvent* event) = 0;
+    // A saved record: the screen closes with its key when it was opened for one record, else the list shows.
+    bool leaveSavedRecord(bool close);
+    // The first column of the current row, the house's key; empty without rows.
+    QString currentKey() const;
+    // The page's title and counter, then pageChanged.
+    void finishPage(int page);
+    virtual QString pageTitle(int page) const = 0;
 
     AppContext& m_app;
     std::unique_ptr<TDDSet> m_main;

@@ -6,6 +6,7 @@
 #include "LookupSource.h"
 #include "RecordEditors.h"
 #include "core/Errors.h"
+#include "core/Utf8.h"
 #include "services/DDSet.h"
 #include "services/Services.h"
 #include "services/UserAdmin.h"
@@ -50,11 +51,6 @@
 namespace personel {
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 struct CommandDef
 {
@@ -330,13 +326,8 @@ void StdForm::buildCommands()
     for (const CommandDef& c : kCommands)
         makeCommand(QString::fromLatin1(c.name), u8(c.caption));
     auto on = [this](const char* name, std::function<void()> run) { onCommand(name, std::move(run)); };
-    on("AEkle", [this] { AEkle(); });
-    on("AYenile", [this] { AYenile(); });
-    on("ASil", [this] { ASil(); });
-    on("ASec", [this] { ASec(); });
+    wireSharedCommands("btnKaydetYeni");
     on("AGor", [this] { AGor(); });
-    on("ACogalt", [this] { ACogalt(); });
-    on("ADetay", [this] { ADetay(); });
     on("AFilitre", [this] {
         if (currentPage() == DetailPage)
             ADetay();
@@ -345,7 +336,6 @@ void StdForm::buildCommands()
     });
     on("AKaydet", [this] { AKaydet(); });
     on("Kapat", [this] { Kapat(); });
-    on("AKayitGecmisi", [this] { AKayitGecmisi(); });
     on("AShowSQL", [this] { AShowSQL(); });
     on("AYetkiler", [this] { AYetkiler(); });
     on("ATumunuSec", [this] { m_grid->selectAll(); });
@@ -356,10 +346,6 @@ void StdForm::buildCommands()
     on("AOnceki", [this] { m_main->prior(); });
     on("ASonraki", [this] { m_main->next(); });
     on("ASonKayit", [this] { m_main->last(); });
-    on("btnKaydetYeni", [this] {
-        if (AKaydet())
-            AEkle();
-    });
     on("ATextGonder", [this] { exportList(int(gridexport::Format::Text)); });
     on("AExceleGonder", [this] { exportList(int(gridexport::Format::Xlsx)); });
     on("AXMLGonder", [this] { exportList(int(gridexport::Format::Xml)); });
@@ -390,13 +376,8 @@ void StdForm::buildCommands()
 
 void StdForm::ensureReady()
 {
-    if (m_ready)
+    if (!startReady())
         return;
-    m_ready = true;
-    if (!m_preparedName.isEmpty())
-        setObjectName(m_preparedName);
-    if (m_caption.isEmpty())
-        setCaption(windowTitle());
     Services& s = services();
     stdform::upgradeFormTable(s);
     FormDefaults defaults;
@@ -517,11 +498,8 @@ bool StdForm::queryClose()
     return true;
 }
 
-void StdForm::keyPressEvent(QKeyEvent* event)
+void StdForm::screenKey(QKeyEvent* event)
 {
-    if (sharedKey(
-            event, [this] { return AKaydet(); }, [this] { return AEkle(); }))
-        return;
     switch (event->key()) {
     case Qt::Key_Escape:
         if (m_main->state() == TDDSet::State::Browse || !m_main->isOpen()) {
@@ -731,16 +709,7 @@ void StdForm::applyLabels()
 
 void StdForm::applyRights()
 {
-    using R = Users::ScreenRights;
-    applyCommandRights({{"AEkle", &R::add},
-                        {"btnKaydetYeni", &R::add},
-                        {"AYenile", &R::edit},
-                        {"ASil", &R::remove},
-                        {"ASec", &R::select},
-                        {"ACogalt", &R::duplicate},
-                        {"ADetay", &R::detail},
-                        {"AKayitGecmisi", &R::select},
-                        {"AListele", &R::report}});
+    applyCommandRights("btnKaydetYeni", &Users::ScreenRights::report);
 }
 
 void StdForm::setDatePreset(int tag)
@@ -803,25 +772,18 @@ void StdForm::RecordShow(int page)
             services().ShowError(e.message());
         }
     }
-    updateTitle();
     showDateBar();
-    RecordNoShow();
-    Q_EMIT pageChanged(page);
+    finishPage(page);
 }
 
-void StdForm::updateTitle()
+QString StdForm::pageTitle(int page) const
 {
-    switch (currentPage()) {
-    case RecordPage:
-        m_title->setText(m_design.kBaslik.isEmpty() ? m_caption : m_design.kBaslik);
-        break;
-    case DetailPage:
-        m_title->setText(
-            stdform::fillTitleTokens(m_design.dBaslik.isEmpty() ? m_caption : m_design.dBaslik, *m_main));
-        break;
-    default:
-        m_title->setText(m_design.lBaslik.isEmpty() ? m_caption : m_design.lBaslik);
-    }
+    const auto orCaption = [this](const QString& title) { return title.isEmpty() ? m_caption : title; };
+    if (page == RecordPage)
+        return orCaption(m_design.kBaslik);
+    if (page == DetailPage)
+        return stdform::fillTitleTokens(orCaption(m_design.dBaslik), *m_main);
+    return orCaption(m_design.lBaslik);
 }
 
 void StdForm::RecordNoShow()
@@ -861,24 +823,10 @@ bool StdForm::hasChanges()
 
 gridfilter::ColumnKind StdForm::kindOf(int column) const
 {
-    switch (m_main->field(column).type) {
-    case TDDSet::FieldType::Text:
-    case TDDSet::FieldType::FixedText:
-    case TDDSet::FieldType::Memo:
-        return gridfilter::ColumnKind::Text;
-    case TDDSet::FieldType::Float:
-        return gridfilter::ColumnKind::Float;
-    case TDDSet::FieldType::Identity:
-    case TDDSet::FieldType::Integer:
-    case TDDSet::FieldType::SmallInt:
-    case TDDSet::FieldType::LargeInt:
-    case TDDSet::FieldType::Flag:
-        return gridfilter::ColumnKind::Integer;
-    case TDDSet::FieldType::DateTime:
-        return gridfilter::ColumnKind::Date;
-    default:
-        return gridfilter::ColumnKind::Other;
-    }
+    using K = gridfilter::ColumnKind;
+    // Text, Integer, Flag, Float, Date, Other: yes/no columns filter as numbers.
+    static const K kinds[] = {K::Text, K::Integer, K::Integer, K::Float, K::Date, K::Other};
+    return kinds[int(valueKind(int(m_main->field(column).type)))];
 }
 
 void StdForm::rebuildFilterRow()
@@ -1059,15 +1007,7 @@ bool StdForm::AEkle()
         s.ShowInfo(u8("Sadece Okuma Modu Aktif"));
         return false;
     }
-    if (!m_main->append())
-        return false;
-    RecordShow(RecordPage);
-    return true;
-}
-
-bool StdForm::AYenile()
-{
-    return editCurrentRow();
+    return appendRow();
 }
 
 bool StdForm::AGor()
@@ -1098,13 +1038,7 @@ bool StdForm::AKaydet()
         return false;
     Q_EMIT m_app.events.tableChanged(m_main->TableNameFind());
     AfterSave();
-    if (m_selectionMode || m_startPage == RecordPage) {
-        m_selectedKey = m_main->isEmpty() ? QString() : m_main->fieldText(m_main->field(0).name);
-        closeScreen(QDialog::Accepted);
-        return true;
-    }
-    RecordShow(ListPage);
-    return true;
+    return leaveSavedRecord(m_selectionMode || m_startPage == RecordPage);
 }
 
 bool StdForm::Kapat()
@@ -1154,12 +1088,6 @@ bool StdForm::ASec()
 QString StdForm::historyFilter() const
 {
     return recordHistoryFilter(QStringLiteral(" = "));
-}
-
-void StdForm::AKayitGecmisi()
-{
-    syncCurrentFromGrid();
-    showRecordHistory(historyFilter());
 }
 
 int StdForm::AYetkiler()
@@ -1278,11 +1206,7 @@ void StdForm::AZorunlu()
         item->setCheckState(current.contains(f.name, Qt::CaseInsensitive) ? Qt::Checked : Qt::Unchecked);
     }
     layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!execOkCancel(dialog, layout))
         return;
     QStringList chosen;
     for (int i = 0; i < list->count(); ++i)

@@ -95,23 +95,19 @@ public:
 
     // ---- OpenableScreen ----
     bool reopenMain() override;
-    void startNewRecord() override { AEkle(); }
-    void editCurrent() override { AYenile(); }
 
     // ---- operations ----
     // Reads the design, applies rights and opens the list; runs once, at the latest when shown.
     void ensureReady() override;
     void RefreshList() override;
     virtual void AfterSave() {}
-    bool AEkle();
-    bool AYenile();
+    bool AEkle() override;
     bool AGor();
-    bool AKaydet();
+    bool AKaydet() override;
     bool Kapat();
-    bool ASil();
-    bool ACogalt();
-    bool ASec();
-    void AKayitGecmisi();
+    bool ASil() override;
+    bool ACogalt() override;
+    bool ASec() override;
     // The rights editor of this screen's caption, after the system password; returns its result.
     int AYetkiler();
     void AShowSQL();
@@ -122,7 +118,7 @@ public:
     // Prints the grid of the current page as a list; false when there was nothing to print.
     bool printList(QPrinter& printer);
     void AListele();
-    void ADetay();
+    void ADetay() override;
     void AFormTasKaydet();
     void AKolonTasSifirla();
     void AlanlariOku();
@@ -137,12 +133,11 @@ public:
     void setColumnFilter(const QString& field, const QString& typed);
     // Asks before leaving an unsaved record; false keeps the screen open.
     bool queryClose();
-    // The record history's filter for the current row.
-    QString historyFilter() const;
+    QString historyFilter() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void screenKey(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool allowClose() override;
@@ -156,7 +151,7 @@ private:
     void applyLabels();
     bool hasChanges();
     void updateStatus();
-    void updateTitle();
+    QString pageTitle(int page) const override;
     // Opens the window holding the screen at the user's size, else fitted to the content.
     void sizeWindow(QWidget* window);
     // Stores the size the user gave the window, when it differs from the one it opened with.
