@@ -353,6 +353,7 @@ QString ListRecordForm::currentKey() const
 
 bool ListRecordForm::leaveSavedRecord(bool close)
 {
+    Q_EMIT m_app.events.tableChanged(m_main->TableNameFind());
     if (close) {
         m_selectedKey = currentKey();
         closeScreen(QDialog::Accepted);

@@ -167,7 +167,8 @@ protected:
     // first and last row; the rest goes to the design's own keys.
     void keyPressEvent(QKeyEvent* event) final;
     virtual void screenKey(QKeyEvent* event) = 0;
-    // A saved record: the screen closes with its key when it was opened for one record, else the list shows.
+    // A saved record: the other screens hear that its table changed; the screen closes with its key when it
+    // was opened for one record, else the list shows.
     bool leaveSavedRecord(bool close);
     // The first column of the current row, the house's key; empty without rows.
     QString currentKey() const;

@@ -513,7 +513,6 @@ bool StdForm::AKaydet()
     }
     if (isEditing() && !m_main->post())
         return false;
-    Q_EMIT m_app.events.tableChanged(m_main->TableNameFind());
     AfterSave();
     return leaveSavedRecord(m_selectionMode || m_startPage == RecordPage);
 }

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -245,6 +246,32 @@ TEST_P(CodeTableFormTest, AddEditDuplicateAndDeleteGoThroughTheRecordDataset)
     EXPECT_EQ(f->historyFilter(), QStringLiteral("KAYITNO=") +
                                       Dialect::quoteText(f->main().fieldText("SICILID")) +
                                       QStringLiteral(" AND TABLOADI='PSICIL'"));
+}
+
+// Behaviour the browser now shares with the standard form: Home and End select the row they reach, and
+// a save or delete tells the other screens' pick lists that the table changed.
+TEST_P(CodeTableFormTest, SharedListKeysAndChangeNoticesOfTheStandardForm)
+{
+    addPerson(1, QStringLiteral("Ayse"));
+    addPerson(2, QStringLiteral("Bora"));
+    addPerson(3, QStringLiteral("Cem"));
+    CodeTableForm* f = persons();
+    QStringList changed;
+    QObject::connect(&context->events, &AppEvents::tableChanged, [&](const QString& t) { changed << t; });
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(f, &end);
+    EXPECT_EQ(f->main().currentRow(), 2);
+    ASSERT_EQ(f->grid()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(f->grid()->selectionModel()->selectedRows().first().row(), 2);
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QApplication::sendEvent(f, &home);
+    EXPECT_EQ(f->main().currentRow(), 0);
+
+    ASSERT_TRUE(f->Yenile());
+    ASSERT_TRUE(f->Kaydet());
+    io.expectConfirm(true);
+    ASSERT_TRUE(f->KayitSil());
+    EXPECT_EQ(changed, (QStringList{QStringLiteral("PSICIL"), QStringLiteral("PSICIL")}));
 }
 
 TEST_P(CodeTableFormTest, RequiredFieldEmptyNamesTheFirstAndKeepsTheRecordPage)
