@@ -266,9 +266,8 @@ void PayrollRepository::loadCatalogues(PayrollInput& input)
     input.payItems = m_payItems;
 }
 
-PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& options)
+void PayrollRepository::readOwnRows(PayrollInput& in, int bordroId)
 {
-    PayrollInput in;
     SqlResult pr = m_services.RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE BORDROID = ?"), {bordroId});
     if (pr.eof())
         throw AppError(
@@ -281,6 +280,44 @@ PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& optio
         throw AppError(
             QString::number(bordroId) +
             u8(" IDNolu Bordro Bulunamamıştır; Veya SicilID,YIL ve AY Değerlerinden Biri Tanımsızdır."));
+    in.workRows.clear();
+    for (const Row& r : rowsOf(m_services.RunSql2(
+             QStringLiteral("SELECT * FROM PBORDROMESAI WHERE BORDROID = ? ORDER BY PBORDROMESAI"),
+             {bordroId})))
+        in.workRows.append(workRowOf(r));
+    in.itemRows.clear();
+    for (const Row& r : rowsOf(m_services.RunSql2(
+             QStringLiteral("SELECT * FROM PBORDROEKLER WHERE BORDROID = ? ORDER BY PBORDROEKID"),
+             {bordroId})))
+        in.itemRows.append(itemRowOf(r));
+}
+
+void PayrollRepository::applyOptions(PayrollInput& in, const CalculateOptions& options)
+{
+    in.activeYear = options.activeYear != 0 ? options.activeYear : in.payroll.integer(QStringLiteral("YIL"));
+    in.monthDayCount = options.monthDayCount;
+    in.recalculation = options.recalculation;
+    in.newWageMarker = options.newWageMarker;
+}
+
+PayrollInput PayrollRepository::reload(const PayrollInput& before, const CalculateOptions& options)
+{
+    PayrollInput in = before;
+    const int bordroId = before.payroll.integer(QStringLiteral("BORDROID"));
+    readOwnRows(in, bordroId);
+    // A changed employee or period would change everything else read with them.
+    for (const char* c : {"SICILID", "YIL", "AY"})
+        if (in.payroll.value(QString::fromLatin1(c)) != before.payroll.value(QString::fromLatin1(c)))
+            return load(bordroId, options);
+    applyOptions(in, options);
+    return in;
+}
+
+PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& options)
+{
+    PayrollInput in;
+    readOwnRows(in, bordroId);
+    const Row& p = in.payroll;
     const int sicilId = p.integer(QStringLiteral("SICILID"));
     const int year = p.integer(QStringLiteral("YIL"));
     const int month = p.integer(QStringLiteral("AY"));
@@ -302,15 +339,6 @@ PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& optio
         in.paramWork.append(paramWorkOf(r));
     loadCatalogues(in);
 
-    for (const Row& r : rowsOf(m_services.RunSql2(
-             QStringLiteral("SELECT * FROM PBORDROMESAI WHERE BORDROID = ? ORDER BY PBORDROMESAI"),
-             {bordroId})))
-        in.workRows.append(workRowOf(r));
-    for (const Row& r : rowsOf(m_services.RunSql2(
-             QStringLiteral("SELECT * FROM PBORDROEKLER WHERE BORDROID = ? ORDER BY PBORDROEKID"),
-             {bordroId})))
-        in.itemRows.append(itemRowOf(r));
-
     in.earlierTaxBase =
         m_services
             .RunSql2(QStringLiteral("SELECT ") + kEarlierSum +
@@ -330,10 +358,7 @@ PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& optio
         if (!prev.eof())
             in.previousMonth = rowOf(prev);
     }
-    in.activeYear = options.activeYear != 0 ? options.activeYear : year;
-    in.monthDayCount = options.monthDayCount;
-    in.recalculation = options.recalculation;
-    in.newWageMarker = options.newWageMarker;
+    applyOptions(in, options);
     return in;
 }
 

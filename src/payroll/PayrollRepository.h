@@ -56,6 +56,9 @@ public:
     explicit PayrollRepository(Services& services);
 
     PayrollInput load(int bordroId, const CalculateOptions& options);
+    // The input of a payroll loaded before, after its own row, work-time or item rows changed: those
+    // are read again, the rest (card, parameters, earlier months) is kept.
+    PayrollInput reload(const PayrollInput& before, const CalculateOptions& options);
     void store(const PayrollInput& input, const PayrollOutput& output);
 
     // One payroll, with the user answering through the program's UserIo. Refused in a locked period.
@@ -83,6 +86,8 @@ public:
 
 private:
     void loadCatalogues(PayrollInput& input);
+    void readOwnRows(PayrollInput& input, int bordroId);
+    static void applyOptions(PayrollInput& input, const CalculateOptions& options);
     void writeRows(const PayrollInput& input, const PayrollOutput& output);
 
     Services& m_services;
