@@ -309,10 +309,7 @@ PayrollOutput PayrollInitialiser::initialise(int bordroId, bool batch)
         present.insert(r.ekId);
     // Read whole before the inserts: on PostgreSQL a statement run while a result is walked drops the
     // rest of that result.
-    const QList<Row> standardItems = rowsOf(s.RunSql2(
-        QStringLiteral(
-            "SELECT EKID, TUTAR, NETTUTAR FROM PARAMEKLER WHERE PARAMETREID = ? ORDER BY PARAMEKID"),
-        {par.integer(QStringLiteral("PARAMETREID"))}));
+    const QList<Row> standardItems = m_repo.standardItems(par.integer(QStringLiteral("PARAMETREID")));
     for (const Row& item : standardItems) {
         const int ekId = item.integer(QStringLiteral("EKID"));
         const double t = item.num(QStringLiteral("TUTAR"));

@@ -218,6 +218,7 @@ BatchResult PayrollMonthRun::createMonth(int company, int year, int month, const
             return stored.ok() && !stored.eof();
         });
     PayrollInitialiser initialiser(s, m_repo);
+    const PayrollRepository::SharedRows shared(m_repo);
 
     s.io().progressStart(u8("Bordrolar hazırlanıyor"), result.total);
     int step = 0;
@@ -389,6 +390,7 @@ BatchResult PayrollMonthRun::recalculateAll(int company, int year, int month, in
             result.warnings.append(QString::number(p.bordroId) + u' ' + p.name + QStringLiteral(": ") + m);
     };
     PayrollInitialiser initialiser(s, m_repo);
+    const PayrollRepository::SharedRows shared(m_repo);
     using Item = std::pair<const Payroll*, QStringList>;
     Chunks<Item> chunks(
         s.db(), chunkSize, kChunkMilliseconds,

@@ -68,6 +68,18 @@ public:
     QStringList questions;
 };
 
+// The value kept in `cache` under `key`, read first when missing; read every time without a cache.
+template <typename Cache, typename Key, typename Read>
+auto readOnce(Cache* cache, const Key& key, const Read& read) -> decltype(read())
+{
+    if (!cache)
+        return read();
+    auto it = cache->constFind(key);
+    if (it == cache->cend())
+        it = cache->insert(key, read());
+    return *it;
+}
+
 const QString kEarlierSum = QStringLiteral(
     "SUM(COALESCE(GVMATRAH1,0) + COALESCE(GVMATRAH2,0) + COALESCE(GVMATRAH3,0) + COALESCE(GVMATRAH4,0) + "
     "COALESCE(GVMATRAH5,0))");
@@ -327,16 +339,24 @@ PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& optio
         throw AppError(QString::number(sicilId) + u8(" Nolu Sicil Kartı Bulunamamıştır"));
     in.card = rowOf(card);
 
-    const std::optional<Row> param =
-        findParameters(m_services, year, month, in.card.integer(QStringLiteral("FIRMA")),
-                       in.card.text(QStringLiteral("BORDROTIPI")));
+    const int company = in.card.integer(QStringLiteral("FIRMA"));
+    const QString type = in.card.text(QStringLiteral("BORDROTIPI"));
+    const QString paramKey = QStringLiteral("%1|%2|%3|").arg(year).arg(month).arg(company) + type;
+    const std::optional<Row> param = readOnce(m_shared ? &m_shared->params : nullptr, paramKey, [&] {
+        return findParameters(m_services, year, month, company, type);
+    });
     if (!param)
         throw AppError(missingParametersMessage(month));
     in.param = *param;
-    for (const Row& r : rowsOf(m_services.RunSql2(
-             QStringLiteral("SELECT * FROM PARAMMESAI WHERE PARAMETREID = ? ORDER BY PARAMMESAIID"),
-             {in.param.integer(QStringLiteral("PARAMETREID"))})))
-        in.paramWork.append(paramWorkOf(r));
+    const int paramId = in.param.integer(QStringLiteral("PARAMETREID"));
+    in.paramWork = readOnce(m_shared ? &m_shared->paramWork : nullptr, paramId, [&] {
+        QList<ParamWork> work;
+        for (const Row& r : rowsOf(m_services.RunSql2(
+                 QStringLiteral("SELECT * FROM PARAMMESAI WHERE PARAMETREID = ? ORDER BY PARAMMESAIID"),
+                 {paramId})))
+            work.append(paramWorkOf(r));
+        return work;
+    });
     loadCatalogues(in);
 
     in.earlierTaxBase =
@@ -347,9 +367,9 @@ PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& optio
             .value(0)
             .toDouble();
     if (minimumWageExemptionsOn(in.param))
-        in.earlierMinimumWageBase =
-            earlierMinimumWageBase(m_services, year, month, in.card.integer(QStringLiteral("FIRMA")),
-                                   in.card.text(QStringLiteral("BORDROTIPI")), in.param);
+        in.earlierMinimumWageBase = readOnce(m_shared ? &m_shared->minimumBases : nullptr, paramKey, [&] {
+            return earlierMinimumWageBase(m_services, year, month, company, type, in.param);
+        });
     if (month > 1) {
         SqlResult prev = m_services.RunSql2(
             QStringLiteral(
@@ -360,6 +380,30 @@ PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& optio
     }
     applyOptions(in, options);
     return in;
+}
+
+QList<Row> PayrollRepository::standardItems(int paramId)
+{
+    const auto read = [&] {
+        return rowsOf(m_services.RunSql2(
+            QStringLiteral(
+                "SELECT EKID, TUTAR, NETTUTAR FROM PARAMEKLER WHERE PARAMETREID = ? ORDER BY PARAMEKID"),
+            {paramId}));
+    };
+    return readOnce(m_shared ? &m_shared->standardItems : nullptr, paramId, read);
+}
+
+PayrollRepository::SharedRows::SharedRows(PayrollRepository& repository)
+    : m_repository(repository), m_owner(!repository.m_shared)
+{
+    if (m_owner)
+        m_repository.m_shared.emplace();
+}
+
+PayrollRepository::SharedRows::~SharedRows()
+{
+    if (m_owner)
+        m_repository.m_shared.reset();
 }
 
 void PayrollRepository::writeRows(const PayrollInput& input, const PayrollOutput& output)
