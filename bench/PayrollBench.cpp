@@ -1,5 +1,7 @@
-// Calculates a whole company-month of a synthetic company and compares it with the bare cost of
-// writing as many payroll rows in one transaction.
+// Creates, recalculates and calculates a whole company-month of a synthetic company and compares
+// each with the floor: the same rows written by the database's fastest path (SQLite: one prepared
+// INSERT through the C API; PostgreSQL: COPY through libpq), in one transaction, in the same run.
+// Peak memory is the process's resident high-water mark during the step.
 //
 //   payroll_bench [N ...]            (default 1000 10000)
 // SQLite always; PostgreSQL when PERSONEL_TEST_PG holds an admin URL or a test cluster was
@@ -9,6 +11,7 @@
 #include "core/Errors.h"
 #include "core/UserIo.h"
 #include "payroll/PayrollCatalogue.h"
+#include "payroll/PayrollMonthRun.h"
 #include "payroll/PayrollRepository.h"
 #include "schema/AllTables.h"
 #include "services/Environment.h"
@@ -17,8 +20,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <libpq-fe.h>
+#include <malloc.h>
+#include <sqlite3.h>
+#include <string>
 
 using namespace personel;
 using namespace personel::payroll;
@@ -79,19 +90,31 @@ void generate(Services& s, int n)
     const int paramId = s.RunSql2(QStringLiteral("SELECT MAX(PARAMETREID) FROM PPARAMETRE")).value(0).toInt();
     QList<QVariantList> paramWork;
     for (int kind = 1; kind <= 6; ++kind)
-        paramWork.append({paramId, kind, kind == 4 ? 2.0 : kind == 5 ? 1.5 : 1.0});
+        paramWork.append({paramId, kind,
+                          kind == 4   ? 2.0
+                          : kind == 5 ? 1.5
+                                      : 1.0,
+                          kind == 1   ? 26.0
+                          : kind == 2 ? 4.0
+                                      : 0.0});
     insertMany(db, QStringLiteral("PARAMMESAI"),
-               {QStringLiteral("PARAMETREID"), QStringLiteral("MESAIID"), QStringLiteral("KATSAYI")},
+               {QStringLiteral("PARAMETREID"), QStringLiteral("MESAIID"), QStringLiteral("KATSAYI"),
+                QStringLiteral("GUN")},
                paramWork);
 
-    QList<QVariantList> cards, payrolls, work, items;
+    QList<QVariantList> cards, payrolls, work, items, leave;
     for (int i = 1; i <= n; ++i) {
         const bool net = i % 5 == 0;
         const double wage = 20000 + (i % 97) * 731.5;
         cards.append({i, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("NORMAL"),
                       QStringLiteral("AD%1").arg(i), QStringLiteral("SOYAD"), 1, QStringLiteral("2020-01-01"),
                       wage, net ? QStringLiteral("NET") : QStringLiteral("BRUT"), QStringLiteral("AY"),
-                      i % 3 == 0 ? 1 : 0, i % 2, i % 4, QStringLiteral(",4,"), 1});
+                      i % 3 == 0 ? 1 : 0, i % 2, i % 4,
+                      i % 10 == 0 ? QVariant(QStringLiteral(",4,")) : QVariant(), 1});
+        // A tenth on paid leave in April.
+        if (i % 10 == 0)
+            leave.append({i, QStringLiteral("UCRETLIIZIN"), 6, QStringLiteral("2024-04-08"),
+                          QStringLiteral("2024-04-11"), 3});
         for (int month = 1; month <= 3; ++month) {
             const int id = (month - 1) * n + i;
             const bool stored = month < 3;
@@ -155,28 +178,226 @@ void generate(Services& s, int n)
                {QStringLiteral("BORDROID"), QStringLiteral("EKID"), QStringLiteral("TUTAR"),
                 QStringLiteral("NETTUTAR")},
                items);
+    insertMany(db, QStringLiteral("PIZIN"),
+               {QStringLiteral("SICILID"), QStringLiteral("IZINTUR"), QStringLiteral("IZINMESAIID"),
+                QStringLiteral("IZINBAS"), QStringLiteral("IZINSON"), QStringLiteral("IZINGUN")},
+               leave);
     tx.commit();
+    s.settings().WriteSetting(QStringLiteral("Bordro"), QStringLiteral("Bordroda Ucretli Izin Hesapla Aktif"),
+                              QStringLiteral("1"));
+    s.settings().ClearSettingCache();
 }
 
-// The bare cost: as many PBORDRO rows with as many bound columns, one statement each, one transaction.
-double rawWriteSeconds(Services& s, int n)
+// The month's own rows, for the floor: what creation leaves in the three payroll tables.
+struct MonthRows
 {
-    Database& db = s.db();
-    const QStringList& columns = calculatedColumns();
-    const QString sql =
-        QStringLiteral("INSERT INTO PBORDRO (BORDROID, SICILID, YIL, AY, %1) VALUES (?, ?, 2024, 4, %2)")
-            .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
+    int payrolls = 0, work = 0, items = 0;
+};
+
+MonthRows monthRows(Services& s, int month)
+{
+    const auto count = [&](const QString& sql) { return s.RunSql2(sql, {month}).value(0).toInt(); };
+    MonthRows r;
+    r.payrolls = count(QStringLiteral("SELECT COUNT(*) FROM PBORDRO WHERE YIL = 2024 AND AY = ?"));
+    r.work = count(QStringLiteral("SELECT COUNT(*) FROM PBORDROMESAI WHERE BORDROID IN (SELECT BORDROID FROM "
+                                  "PBORDRO WHERE YIL = 2024 AND AY = ?)"));
+    r.items = count(QStringLiteral("SELECT COUNT(*) FROM PBORDROEKLER WHERE BORDROID IN (SELECT BORDROID "
+                                   "FROM PBORDRO WHERE YIL = 2024 AND AY = ?)"));
+    return r;
+}
+
+// One table's rows as the floor writes them: column names and a value per row and column.
+struct FloorTable
+{
+    QString table;
+    QStringList columns;
+    int rows = 0;
+    std::function<double(int row, int column)> value;
+};
+
+// The same rows as the month holds (payrolls with every calculated column, work-time and item rows),
+// written by the database's fastest path in one transaction, into a month nobody uses.
+QList<FloorTable> floorTables(const MonthRows& m, int firstKey)
+{
+    QStringList payroll{QStringLiteral("BORDROID"), QStringLiteral("SICILID"), QStringLiteral("PFIRMAID"),
+                        QStringLiteral("YIL"), QStringLiteral("AY")};
+    payroll.append(calculatedColumns());
+    const auto key = [=](int row) { return double(firstKey + row); };
+    return {
+        {QStringLiteral("PBORDRO"), payroll, m.payrolls,
+         [=](int row, int c) {
+             switch (c) {
+             case 0:
+                 return key(row);
+             case 1:
+                 return double(row + 1);
+             case 2:
+                 return 1.0;
+             case 3:
+                 return 2024.0;
+             case 4:
+                 return 11.0;
+             default:
+                 return double(row + c); // whole: one of the columns is an integer
+             }
+         }},
+        {QStringLiteral("PBORDROMESAI"),
+         {QStringLiteral("BORDROID"), QStringLiteral("MESAIID"), QStringLiteral("GUN"),
+          QStringLiteral("SAAT"), QStringLiteral("RGUN")},
+         m.work,
+         [=](int row, int c) { return c == 0 ? key(row % std::max(1, m.payrolls)) : double(c + row % 3); }},
+        {QStringLiteral("PBORDROEKLER"),
+         {QStringLiteral("BORDROID"), QStringLiteral("EKID"), QStringLiteral("TUTAR"),
+          QStringLiteral("NETTUTAR")},
+         m.items,
+         [=](int row, int c) { return c == 0 ? key(row % std::max(1, m.payrolls)) : double(c + row % 7); }},
+    };
+}
+
+template <typename Handle> Handle nativeHandle(Database& db, const char* typeName)
+{
+    const QVariant v = db.handle().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), typeName) != 0)
+        throw AppError(QStringLiteral("no native handle ") + QString::fromLatin1(typeName) +
+                       QStringLiteral(" but ") + QString::fromLatin1(v.typeName()));
+    return *static_cast<const Handle*>(v.constData());
+}
+
+void sqliteCheck(sqlite3* h, int rc, const char* what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        throw AppError(QString::fromLatin1(what) + QStringLiteral(": ") +
+                       QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+// SQLite: one prepared INSERT per table through the C API, one transaction.
+void sqliteFloor(Database& db, const QList<FloorTable>& tables)
+{
+    sqlite3* h = nativeHandle<sqlite3*>(db, "sqlite3*");
+    sqliteCheck(h, sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
+    for (const FloorTable& t : tables) {
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(t.table, t.columns.join(u','),
+                                        QStringList(t.columns.size(), QStringLiteral("?")).join(u','))
+                                   .toUtf8();
+        sqlite3_stmt* st = nullptr;
+        sqliteCheck(h, sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr), "prepare");
+        for (int row = 0; row < t.rows; ++row) {
+            for (int c = 0; c < t.columns.size(); ++c)
+                sqlite3_bind_double(st, c + 1, t.value(row, c));
+            sqliteCheck(h, sqlite3_step(st), "insert");
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    sqliteCheck(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), "commit");
+}
+
+void pgCheck(PGconn* c, PGresult* r, ExecStatusType expected, const char* what)
+{
+    const bool ok = PQresultStatus(r) == expected;
+    PQclear(r);
+    if (!ok)
+        throw AppError(QString::fromLatin1(what) + QStringLiteral(": ") +
+                       QString::fromUtf8(PQerrorMessage(c)));
+}
+
+// PostgreSQL: COPY ... FROM STDIN per table through libpq, one transaction.
+void postgresFloor(Database& db, const QList<FloorTable>& tables)
+{
+    PGconn* c = nativeHandle<PGconn*>(db, "pg_conn*");
+    pgCheck(c, PQexec(c, "BEGIN"), PGRES_COMMAND_OK, "begin");
+    for (const FloorTable& t : tables) {
+        const QByteArray sql =
+            QStringLiteral("COPY %1 (%2) FROM STDIN").arg(t.table, t.columns.join(u',')).toUtf8();
+        pgCheck(c, PQexec(c, sql.constData()), PGRES_COPY_IN, "copy");
+        std::string buffer;
+        char number[32];
+        for (int row = 0; row < t.rows; ++row) {
+            for (int col = 0; col < t.columns.size(); ++col) {
+                const double v = t.value(row, col);
+                const int n = v == std::floor(v) ? std::snprintf(number, sizeof number, "%.0f", v)
+                                                 : std::snprintf(number, sizeof number, "%.17g", v);
+                buffer.append(number, size_t(n));
+                buffer.push_back(col + 1 < t.columns.size() ? '\t' : '\n');
+            }
+            if (buffer.size() > 1 << 16 || row + 1 == t.rows) {
+                if (PQputCopyData(c, buffer.data(), int(buffer.size())) != 1)
+                    throw AppError(QStringLiteral("copy data: ") + QString::fromUtf8(PQerrorMessage(c)));
+                buffer.clear();
+            }
+        }
+        if (PQputCopyEnd(c, nullptr) != 1)
+            throw AppError(QStringLiteral("copy end: ") + QString::fromUtf8(PQerrorMessage(c)));
+        pgCheck(c, PQgetResult(c), PGRES_COMMAND_OK, "copy result");
+        while (PGresult* extra = PQgetResult(c))
+            PQclear(extra);
+    }
+    pgCheck(c, PQexec(c, "COMMIT"), PGRES_COMMAND_OK, "commit");
+}
+
+double floorSeconds(Services& s, const MonthRows& m)
+{
+    const int firstKey =
+        s.RunSql2(QStringLiteral("SELECT MAX(BORDROID) FROM PBORDRO")).value(0).toInt() + 1000;
+    const QList<FloorTable> tables = floorTables(m, firstKey);
     QElapsedTimer t;
     t.start();
-    Transaction tx(db);
-    for (int i = 1; i <= n; ++i) {
-        QVariantList values{10 * n + i, i};
-        for (qsizetype c = 0; c < columns.size(); ++c)
-            values.append(double(i) + double(c) / 100);
-        run(db, sql, values);
-    }
-    tx.commit();
+    if (s.db().kind() == DbKind::Sqlite)
+        sqliteFloor(s.db(), tables);
+    else
+        postgresFloor(s.db(), tables);
     return double(t.nsecsElapsed()) / 1e9;
+}
+
+// Peak resident memory since the last reset, in MB; the reset returns freed memory first, so a
+// step's peak is what it held itself plus what was already resident.
+void resetPeak()
+{
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double peakMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+struct Step
+{
+    double seconds = 0;
+    double peak = 0;
+    BatchResult result;
+};
+
+Step timed(const std::function<BatchResult()>& work)
+{
+    resetPeak();
+    Step s;
+    QElapsedTimer t;
+    t.start();
+    s.result = work();
+    s.seconds = double(t.nsecsElapsed()) / 1e9;
+    s.peak = peakMb();
+    return s;
+}
+
+void printStep(const char* backend, int n, const char* what, const Step& s, double floor)
+{
+    std::printf("| %-10s | %6d | %-14s | %7.2f s | %8.0f/s | %3d | %6.2f s | %5.1f | %6.0f MB |\n", backend,
+                n, what, s.seconds, s.result.calculated / std::max(s.seconds, 1e-9),
+                int(s.result.failures.size()), floor, s.seconds / std::max(floor, 1e-9), s.peak);
+    if (!s.result.failures.isEmpty())
+        std::printf("  first failure: %s\n", s.result.failures.first().reason.toUtf8().constData());
+    std::fflush(stdout);
 }
 
 void measure(Backend backend, int n)
@@ -192,20 +413,16 @@ void measure(Backend backend, int n)
     SchemaUpgrade(s).createAll();
     generate(s, n);
 
-    PayrollRepository repo(s);
-    QElapsedTimer t;
-    t.start();
-    const BatchResult r = repo.calculateMonth(1, 2024, 3);
-    const double calc = double(t.nsecsElapsed()) / 1e9;
-    const double raw = rawWriteSeconds(s, n);
-    std::printf(
-        "%-10s N=%6d  calculated %6d failed %3d  %7.2f s  %8.0f employees/s | raw PBORDRO write %6.2f s "
-        "%8.0f rows/s | ratio %.1f\n",
-        personel::test::backendName(backend), n, r.calculated, int(r.failures.size()), calc, n / calc, raw,
-        n / raw, calc / raw);
-    if (!r.failures.isEmpty())
-        std::printf("  first failure: %s\n", r.failures.first().reason.toUtf8().constData());
-    std::fflush(stdout);
+    // April is created as `payroll create-month` does it, then recalculated as a whole twice over:
+    // by "Tüm Bordroları Yeniden Hesapla" (initialised again) and by the month's calculation.
+    const Step created = timed([&] { return PayrollMonthRun(s).createMonth(1, 2024, 4); });
+    const Step recalculated = timed([&] { return PayrollMonthRun(s).recalculateAll(1, 2024, 4); });
+    const Step calculated = timed([&] { return PayrollRepository(s).calculateMonth(1, 2024, 4); });
+    const double floor = floorSeconds(s, monthRows(s, 4));
+    const char* name = personel::test::backendName(backend);
+    printStep(name, n, "creation", created, floor);
+    printStep(name, n, "recalculate all", recalculated, floor);
+    printStep(name, n, "calculation", calculated, floor);
 }
 
 } // namespace
@@ -224,6 +441,8 @@ int main(int argc, char** argv)
         backends.append(Backend::Postgres);
     else
         std::printf("PostgreSQL skipped: no PERSONEL_TEST_PG and no running test cluster\n");
+    std::printf("| database   |      N | step           |      time |     per s | failed |    floor | ratio "
+                "|   peak    |\n|---|---|---|---|---|---|---|---|---|\n");
     try {
         for (Backend b : backends)
             for (int n : sizes)

@@ -307,14 +307,13 @@ PayrollOutput PayrollInitialiser::initialise(int bordroId, bool batch)
     QSet<int> present;
     for (const ItemRow& r : before.itemRows)
         present.insert(r.ekId);
-    SqlResult items = s.RunSql2(
-        QStringLiteral(
-            "SELECT EKID, TUTAR, NETTUTAR FROM PARAMEKLER WHERE PARAMETREID = ? ORDER BY PARAMEKID"),
-        {par.integer(QStringLiteral("PARAMETREID"))});
-    for (; !items.eof(); items.next()) {
-        const int ekId = items.value(0).toInt();
-        const double t = items.value(1).toDouble();
-        const double n = items.value(2).toDouble();
+    // Read whole before the inserts: on PostgreSQL a statement run while a result is walked drops the
+    // rest of that result.
+    const QList<Row> standardItems = m_repo.standardItems(par.integer(QStringLiteral("PARAMETREID")));
+    for (const Row& item : standardItems) {
+        const int ekId = item.integer(QStringLiteral("EKID"));
+        const double t = item.num(QStringLiteral("TUTAR"));
+        const double n = item.num(QStringLiteral("NETTUTAR"));
         if ((t > 0 || n > 0) && !present.contains(ekId)) {
             run(QStringLiteral(
                     "INSERT INTO PBORDROEKLER (BORDROID, EKID, TUTAR, NETTUTAR) VALUES (?, ?, ?, ?)"),
@@ -345,7 +344,7 @@ PayrollOutput PayrollInitialiser::initialise(int bordroId, bool batch)
 
     CalculateOptions options;
     options.monthDayCount = dayCount;
-    const PayrollInput in = m_repo.load(bordroId, options);
+    const PayrollInput in = m_repo.reload(before, options);
     CollectingPrompts prompts(s, batch);
     PayrollEngine engine(set, prompts, m_repo.rules());
     PayrollOutput out = engine.calculate(in);

@@ -6,6 +6,7 @@
 #include "services/Dialect.h"
 #include "services/Services.h"
 
+#include <QElapsedTimer>
 #include <QSqlRecord>
 
 namespace personel::payroll {
@@ -44,11 +45,83 @@ QVariant dateOrNull(const QDate& d)
     return d.isValid() && d != QDate(1899, 12, 30) ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
 }
 
+// The transaction of a month run's chunks. Each piece of work runs inside the open chunk; a failure
+// rolls the chunk back and has every item of it done again alone, in a transaction of its own, so
+// only the faulty one is lost. A chunk is committed when full or when it has held the write lock for
+// the given time; a commit whose answer was lost counts when `stored` finds the chunk's first item.
+template <typename Item> class Chunks
+{
+public:
+    Chunks(Database& db, int size, int milliseconds, std::function<void(const Item&)> alone,
+           std::function<void(const Item&)> keep, std::function<bool(const Item&)> stored)
+        : m_db(db), m_size(size), m_milliseconds(milliseconds), m_alone(std::move(alone)),
+          m_keep(std::move(keep)), m_stored(std::move(stored))
+    {}
+
+    void run(Item item, const std::function<void(Item&)>& work)
+    {
+        if (m_size <= 1) {
+            m_alone(item);
+            return;
+        }
+        try {
+            if (!m_tx) {
+                m_tx.emplace(m_db);
+                m_open.start();
+            }
+            work(item);
+            m_items.append(std::move(item));
+        } catch (const AppError&) {
+            m_items.append(std::move(item));
+            redoAlone();
+            return;
+        }
+        if (m_items.size() >= m_size || m_open.hasExpired(m_milliseconds))
+            commit();
+    }
+
+    void commit()
+    {
+        if (!m_tx)
+            return;
+        bool ok = m_tx->commit();
+        m_tx.reset();
+        // The chunk stands or falls as a whole, so its first item tells.
+        if (!ok && m_stored)
+            ok = m_stored(m_items.first());
+        if (!ok) {
+            redoAlone();
+            return;
+        }
+        for (const Item& i : m_items)
+            m_keep(i);
+        m_items.clear();
+    }
+
+private:
+    void redoAlone()
+    {
+        m_tx.reset();
+        for (const Item& i : m_items)
+            m_alone(i);
+        m_items.clear();
+    }
+
+    Database& m_db;
+    int m_size, m_milliseconds;
+    std::function<void(const Item&)> m_alone, m_keep;
+    std::function<bool(const Item&)> m_stored;
+    std::optional<Transaction> m_tx;
+    QElapsedTimer m_open;
+    QList<Item> m_items;
+};
+
 } // namespace
 
 PayrollMonthRun::PayrollMonthRun(Services& services) : m_services(services), m_repo(services) {}
 
-BatchResult PayrollMonthRun::createMonth(int company, int year, int month, const QString& payrollType)
+BatchResult PayrollMonthRun::createMonth(int company, int year, int month, const QString& payrollType,
+                                         int chunkSize)
 {
     Services& s = m_services;
     BatchResult result;
@@ -104,27 +177,14 @@ BatchResult PayrollMonthRun::createMonth(int company, int year, int month, const
         return result;
     }
 
-    s.io().progressStart(u8("Bordrolar hazırlanıyor"), result.total);
-    int step = 0;
-    for (const Person& person : people) {
-        ++step;
-        const QString label = QString::number(step) + QStringLiteral("/)") + QString::number(result.total) +
-                              QStringLiteral(" : ") + person.name + u' ' + person.surname +
-                              QStringLiteral("  SICILNO : ") + person.sicilNo;
-        if (!s.io().progressStep(step, label)) {
-            result.cancelled = true;
-            break;
-        }
+    const QString insertSql =
+        QStringLiteral("INSERT INTO PBORDRO (BORDROID, PFIRMAID, SICILID, ADI, SOYADI, YIL, AY) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    const auto values = [&](const Person& person, int bordroId) {
+        return QVariantList{bordroId, company, person.sicilId, person.name, person.surname, year, month};
+    };
+    const auto record = [&](const Person& person, const Made& made) {
         const QString who = person.sicilNo + QStringLiteral(" ") + person.name + u' ' + person.surname;
-        const Made made = makePayroll(
-            person.sicilId, year, month,
-            QStringLiteral("INSERT INTO PBORDRO (BORDROID, PFIRMAID, SICILID, ADI, SOYADI, YIL, AY) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            [&](int bordroId) {
-                return QVariantList{bordroId,       company, person.sicilId, person.name,
-                                    person.surname, year,    month};
-            },
-            true);
         switch (made.kind) {
         case Made::Kind::Created:
             ++result.calculated;
@@ -141,7 +201,45 @@ BatchResult PayrollMonthRun::createMonth(int company, int year, int month, const
                                     person.sicilNo + u8(" SicilNolu Kayıt Atlandı Hata : ") + made.reason});
             break;
         }
+    };
+    using Item = std::pair<const Person*, Made>;
+    Chunks<Item> chunks(
+        s.db(), chunkSize, kChunkMilliseconds,
+        [&](const Item& i) {
+            record(*i.first, makePayroll(
+                                 i.first->sicilId, year, month, insertSql,
+                                 [&](int bordroId) { return values(*i.first, bordroId); }, true));
+        },
+        [&](const Item& i) { record(*i.first, i.second); },
+        [&](const Item& i) {
+            const SqlResult stored =
+                s.RunSql(QStringLiteral("SELECT 1 FROM PBORDRO WHERE BORDROID = ? AND SICILID = ?"),
+                         {i.second.bordroId, i.first->sicilId});
+            return stored.ok() && !stored.eof();
+        });
+    PayrollInitialiser initialiser(s, m_repo);
+    const PayrollRepository::SharedRows shared(m_repo);
+
+    s.io().progressStart(u8("Bordrolar hazırlanıyor"), result.total);
+    int step = 0;
+    for (const Person& person : people) {
+        ++step;
+        const QString label = QString::number(step) + QStringLiteral("/)") + QString::number(result.total) +
+                              QStringLiteral(" : ") + person.name + u' ' + person.surname +
+                              QStringLiteral("  SICILNO : ") + person.sicilNo;
+        if (!s.io().progressStep(step, label)) {
+            result.cancelled = true;
+            break;
+        }
+        chunks.run({&person, Made()}, [&](Item& i) {
+            i.second.bordroId = s.NextCounter(QStringLiteral("PBORDRO"));
+            s.RunSql2(insertSql, values(person, i.second.bordroId));
+            i.second.messages = initialiser.initialise(i.second.bordroId, true).messages;
+            i.second.kind = Made::Kind::Created;
+        });
     }
+    // Cancelled or done: what was made so far is kept.
+    chunks.commit();
     s.io().progressFinish();
     s.ShowInfo(QString::number(month) + u8(". Aya Ait ") + QString::number(result.calculated) +
                u8(" Adet Bordro Başarıyla Yaratılmıştır"));
@@ -257,7 +355,7 @@ PayrollMonthRun::Made PayrollMonthRun::makePayroll(int sicilId, int year, int mo
     return made;
 }
 
-BatchResult PayrollMonthRun::recalculateAll(int company, int year, int month)
+BatchResult PayrollMonthRun::recalculateAll(int company, int year, int month, int chunkSize)
 {
     Services& s = m_services;
     BatchResult result;
@@ -287,7 +385,32 @@ BatchResult PayrollMonthRun::recalculateAll(int company, int year, int month)
             {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString() + u' ' + q.value(3).toString()});
     result.total = int(payrolls.size());
 
+    const auto warn = [&](const Payroll& p, const QStringList& messages) {
+        for (const QString& m : messages)
+            result.warnings.append(QString::number(p.bordroId) + u' ' + p.name + QStringLiteral(": ") + m);
+    };
     PayrollInitialiser initialiser(s, m_repo);
+    const PayrollRepository::SharedRows shared(m_repo);
+    using Item = std::pair<const Payroll*, QStringList>;
+    Chunks<Item> chunks(
+        s.db(), chunkSize, kChunkMilliseconds,
+        [&](const Item& i) {
+            const Payroll& p = *i.first;
+            try {
+                warn(p, initialiser.initialise(p.bordroId, true).messages);
+                ++result.calculated;
+            } catch (const AppError& e) {
+                // Every failure is listed and the run goes on; the others keep their new figures.
+                result.failures.append(
+                    {p.bordroId, p.sicilId, p.name, u8("Bordro Hesaplanamadı.Sebebi: ") + e.message()});
+            }
+        },
+        [&](const Item& i) {
+            warn(*i.first, i.second);
+            ++result.calculated;
+        },
+        {});
+
     s.io().progressStart(u8("Bordrolar hesaplanıyor"), result.total);
     int step = 0;
     for (const Payroll& p : payrolls) {
@@ -295,18 +418,11 @@ BatchResult PayrollMonthRun::recalculateAll(int company, int year, int month)
             result.cancelled = true;
             break;
         }
-        try {
-            const PayrollOutput out = initialiser.initialise(p.bordroId, true);
-            for (const QString& m : out.messages)
-                result.warnings.append(QString::number(p.bordroId) + u' ' + p.name + QStringLiteral(": ") +
-                                       m);
-            ++result.calculated;
-        } catch (const AppError& e) {
-            // Every failure is listed and the run goes on; the others keep their new figures.
-            result.failures.append(
-                {p.bordroId, p.sicilId, p.name, u8("Bordro Hesaplanamadı.Sebebi: ") + e.message()});
-        }
+        chunks.run({&p, QStringList()},
+                   [&](Item& i) { i.second = initialiser.initialise(i.first->bordroId, true).messages; });
     }
+    // Cancelled or done: what was calculated so far is kept.
+    chunks.commit();
     s.io().progressFinish();
     if (result.failures.isEmpty() && !result.cancelled)
         s.ShowInfo(u8("İşlem Başarıyla Tamamlandı..."));

@@ -14,8 +14,9 @@ struct NewPayroll
     QStringList messages;
 };
 
-// The month's batch work of the payroll screen and the parameters form, one transaction per
-// employee, every failure listed with the employee and the reason.
+// The month's batch work of the payroll screen and the parameters form, one transaction per chunk of
+// employees, every failure listed with the employee and the reason. A chunk that fails is done again
+// one employee at a time; a cancel keeps what was done so far.
 class PayrollMonthRun
 {
 public:
@@ -24,10 +25,17 @@ public:
     // "Aylık Bordroları  Hazırla": a payroll for every employee at work in the month who has none
     // yet, each initialised. `payrollType` picks the parameter row whose range must cover the month
     // (empty: any row of the company for the month).
-    BatchResult createMonth(int company, int year, int month, const QString& payrollType = {});
+    BatchResult createMonth(int company, int year, int month, const QString& payrollType = {},
+                            int chunkSize = kChunkSize);
 
     // "Tüm Bordroları Yeniden Hesapla": every payroll of the company-month read again and calculated.
-    BatchResult recalculateAll(int company, int year, int month);
+    BatchResult recalculateAll(int company, int year, int month, int chunkSize = kChunkSize);
+
+    // Employees per transaction: a commit per employee costs more than the employee on SQLite. A chunk
+    // is also committed once it has held the write lock this long, well within the time another
+    // workstation waits for it.
+    static constexpr int kChunkSize = 100;
+    static constexpr int kChunkMilliseconds = 250;
 
     // The payroll screen's new row and F2: one employee's payroll of the month, copied from the
     // card, numbered from the counter, inserted and initialised in one transaction. The company is

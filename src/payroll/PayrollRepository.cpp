@@ -68,6 +68,18 @@ public:
     QStringList questions;
 };
 
+// The value kept in `cache` under `key`, read first when missing; read every time without a cache.
+template <typename Cache, typename Key, typename Read>
+auto readOnce(Cache* cache, const Key& key, const Read& read) -> decltype(read())
+{
+    if (!cache)
+        return read();
+    auto it = cache->constFind(key);
+    if (it == cache->cend())
+        it = cache->insert(key, read());
+    return *it;
+}
+
 const QString kEarlierSum = QStringLiteral(
     "SUM(COALESCE(GVMATRAH1,0) + COALESCE(GVMATRAH2,0) + COALESCE(GVMATRAH3,0) + COALESCE(GVMATRAH4,0) + "
     "COALESCE(GVMATRAH5,0))");
@@ -266,9 +278,8 @@ void PayrollRepository::loadCatalogues(PayrollInput& input)
     input.payItems = m_payItems;
 }
 
-PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& options)
+void PayrollRepository::readOwnRows(PayrollInput& in, int bordroId)
 {
-    PayrollInput in;
     SqlResult pr = m_services.RunSql2(QStringLiteral("SELECT * FROM PBORDRO WHERE BORDROID = ?"), {bordroId});
     if (pr.eof())
         throw AppError(
@@ -281,6 +292,44 @@ PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& optio
         throw AppError(
             QString::number(bordroId) +
             u8(" IDNolu Bordro Bulunamamıştır; Veya SicilID,YIL ve AY Değerlerinden Biri Tanımsızdır."));
+    in.workRows.clear();
+    for (const Row& r : rowsOf(m_services.RunSql2(
+             QStringLiteral("SELECT * FROM PBORDROMESAI WHERE BORDROID = ? ORDER BY PBORDROMESAI"),
+             {bordroId})))
+        in.workRows.append(workRowOf(r));
+    in.itemRows.clear();
+    for (const Row& r : rowsOf(m_services.RunSql2(
+             QStringLiteral("SELECT * FROM PBORDROEKLER WHERE BORDROID = ? ORDER BY PBORDROEKID"),
+             {bordroId})))
+        in.itemRows.append(itemRowOf(r));
+}
+
+void PayrollRepository::applyOptions(PayrollInput& in, const CalculateOptions& options)
+{
+    in.activeYear = options.activeYear != 0 ? options.activeYear : in.payroll.integer(QStringLiteral("YIL"));
+    in.monthDayCount = options.monthDayCount;
+    in.recalculation = options.recalculation;
+    in.newWageMarker = options.newWageMarker;
+}
+
+PayrollInput PayrollRepository::reload(const PayrollInput& before, const CalculateOptions& options)
+{
+    PayrollInput in = before;
+    const int bordroId = before.payroll.integer(QStringLiteral("BORDROID"));
+    readOwnRows(in, bordroId);
+    // A changed employee or period would change everything else read with them.
+    for (const char* c : {"SICILID", "YIL", "AY"})
+        if (in.payroll.value(QString::fromLatin1(c)) != before.payroll.value(QString::fromLatin1(c)))
+            return load(bordroId, options);
+    applyOptions(in, options);
+    return in;
+}
+
+PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& options)
+{
+    PayrollInput in;
+    readOwnRows(in, bordroId);
+    const Row& p = in.payroll;
     const int sicilId = p.integer(QStringLiteral("SICILID"));
     const int year = p.integer(QStringLiteral("YIL"));
     const int month = p.integer(QStringLiteral("AY"));
@@ -290,26 +339,25 @@ PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& optio
         throw AppError(QString::number(sicilId) + u8(" Nolu Sicil Kartı Bulunamamıştır"));
     in.card = rowOf(card);
 
-    const std::optional<Row> param =
-        findParameters(m_services, year, month, in.card.integer(QStringLiteral("FIRMA")),
-                       in.card.text(QStringLiteral("BORDROTIPI")));
+    const int company = in.card.integer(QStringLiteral("FIRMA"));
+    const QString type = in.card.text(QStringLiteral("BORDROTIPI"));
+    const QString paramKey = QStringLiteral("%1|%2|%3|").arg(year).arg(month).arg(company) + type;
+    const std::optional<Row> param = readOnce(m_shared ? &m_shared->params : nullptr, paramKey, [&] {
+        return findParameters(m_services, year, month, company, type);
+    });
     if (!param)
         throw AppError(missingParametersMessage(month));
     in.param = *param;
-    for (const Row& r : rowsOf(m_services.RunSql2(
-             QStringLiteral("SELECT * FROM PARAMMESAI WHERE PARAMETREID = ? ORDER BY PARAMMESAIID"),
-             {in.param.integer(QStringLiteral("PARAMETREID"))})))
-        in.paramWork.append(paramWorkOf(r));
+    const int paramId = in.param.integer(QStringLiteral("PARAMETREID"));
+    in.paramWork = readOnce(m_shared ? &m_shared->paramWork : nullptr, paramId, [&] {
+        QList<ParamWork> work;
+        for (const Row& r : rowsOf(m_services.RunSql2(
+                 QStringLiteral("SELECT * FROM PARAMMESAI WHERE PARAMETREID = ? ORDER BY PARAMMESAIID"),
+                 {paramId})))
+            work.append(paramWorkOf(r));
+        return work;
+    });
     loadCatalogues(in);
-
-    for (const Row& r : rowsOf(m_services.RunSql2(
-             QStringLiteral("SELECT * FROM PBORDROMESAI WHERE BORDROID = ? ORDER BY PBORDROMESAI"),
-             {bordroId})))
-        in.workRows.append(workRowOf(r));
-    for (const Row& r : rowsOf(m_services.RunSql2(
-             QStringLiteral("SELECT * FROM PBORDROEKLER WHERE BORDROID = ? ORDER BY PBORDROEKID"),
-             {bordroId})))
-        in.itemRows.append(itemRowOf(r));
 
     in.earlierTaxBase =
         m_services
@@ -319,9 +367,9 @@ PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& optio
             .value(0)
             .toDouble();
     if (minimumWageExemptionsOn(in.param))
-        in.earlierMinimumWageBase =
-            earlierMinimumWageBase(m_services, year, month, in.card.integer(QStringLiteral("FIRMA")),
-                                   in.card.text(QStringLiteral("BORDROTIPI")), in.param);
+        in.earlierMinimumWageBase = readOnce(m_shared ? &m_shared->minimumBases : nullptr, paramKey, [&] {
+            return earlierMinimumWageBase(m_services, year, month, company, type, in.param);
+        });
     if (month > 1) {
         SqlResult prev = m_services.RunSql2(
             QStringLiteral(
@@ -330,11 +378,32 @@ PayrollInput PayrollRepository::load(int bordroId, const CalculateOptions& optio
         if (!prev.eof())
             in.previousMonth = rowOf(prev);
     }
-    in.activeYear = options.activeYear != 0 ? options.activeYear : year;
-    in.monthDayCount = options.monthDayCount;
-    in.recalculation = options.recalculation;
-    in.newWageMarker = options.newWageMarker;
+    applyOptions(in, options);
     return in;
+}
+
+QList<Row> PayrollRepository::standardItems(int paramId)
+{
+    const auto read = [&] {
+        return rowsOf(m_services.RunSql2(
+            QStringLiteral(
+                "SELECT EKID, TUTAR, NETTUTAR FROM PARAMEKLER WHERE PARAMETREID = ? ORDER BY PARAMEKID"),
+            {paramId}));
+    };
+    return readOnce(m_shared ? &m_shared->standardItems : nullptr, paramId, read);
+}
+
+PayrollRepository::SharedRows::SharedRows(PayrollRepository& repository)
+    : m_repository(repository), m_owner(!repository.m_shared)
+{
+    if (m_owner)
+        m_repository.m_shared.emplace();
+}
+
+PayrollRepository::SharedRows::~SharedRows()
+{
+    if (m_owner)
+        m_repository.m_shared.reset();
 }
 
 void PayrollRepository::writeRows(const PayrollInput& input, const PayrollOutput& output)

@@ -3,6 +3,7 @@
 #include "payroll/PayrollEngine.h"
 
 #include <memory>
+#include <optional>
 
 namespace personel {
 class Services;
@@ -56,6 +57,9 @@ public:
     explicit PayrollRepository(Services& services);
 
     PayrollInput load(int bordroId, const CalculateOptions& options);
+    // The input of a payroll loaded before, after its own row, work-time or item rows changed: those
+    // are read again, the rest (card, parameters, earlier months) is kept.
+    PayrollInput reload(const PayrollInput& before, const CalculateOptions& options);
     void store(const PayrollInput& input, const PayrollOutput& output);
 
     // One payroll, with the user answering through the program's UserIo. Refused in a locked period.
@@ -77,12 +81,33 @@ public:
     BatchResult calculateMonth(int company, int year, int month, const QString& payrollType = {},
                                const CalculateOptions& options = {}, int chunkSize = 200);
 
+    // The standard items of a parameter row (EKID, TUTAR, NETTUTAR) in their order.
+    QList<Row> standardItems(int paramId);
+
+    // While one lives, the rows a month run's payrolls share (parameter rows with their work-time rows
+    // and standard items, the earlier months' minimum-wage bases) are read once, not per payroll.
+    // Another workstation's change to them reaches the next run.
+    class SharedRows
+    {
+    public:
+        explicit SharedRows(PayrollRepository& repository);
+        ~SharedRows();
+        SharedRows(const SharedRows&) = delete;
+        SharedRows& operator=(const SharedRows&) = delete;
+
+    private:
+        PayrollRepository& m_repository;
+        bool m_owner; // the outermost one of nested guards
+    };
+
     const PayrollSettings& settings() const { return m_settings; }
     // The Northern Cyprus rules in KKTC mode, else the Turkish ones.
     PayrollRules* rules() const { return m_rules.get(); }
 
 private:
     void loadCatalogues(PayrollInput& input);
+    void readOwnRows(PayrollInput& input, int bordroId);
+    static void applyOptions(PayrollInput& input, const CalculateOptions& options);
     void writeRows(const PayrollInput& input, const PayrollOutput& output);
 
     Services& m_services;
@@ -91,6 +116,14 @@ private:
     bool m_cataloguesLoaded = false;
     QHash<int, WorkKind> m_workKinds;
     QList<PayItem> m_payItems;
+    struct Shared
+    {
+        QHash<QString, std::optional<Row>> params;
+        QHash<int, QList<ParamWork>> paramWork;
+        QHash<QString, double> minimumBases;
+        QHash<int, QList<Row>> standardItems;
+    };
+    std::optional<Shared> m_shared;
 };
 
 // The payroll columns the calculation writes.

@@ -1,4 +1,5 @@
-// Month runs under concurrency, a busy database and lost connections, run as real processes.
+// Month runs under concurrency, a busy database, lost connections and a killed process, run as real
+// processes.
 // After each: every employee's payroll exactly once, each payroll whole (with its work-time rows),
 // the counter above every key, and a rerun completes the month.
 
@@ -73,15 +74,7 @@ protected:
         ServicesTest::SetUp();
         createSeededDatabase(services(), io);
         insertStandardParameters(services(), true);
-        Transaction tx(db());
-        for (int i = 1; i <= Employees; ++i) {
-            QVariantHash c = standardCard();
-            c.insert(QStringLiteral("SICILID"), i);
-            c.insert(QStringLiteral("SICILNO"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
-            c.insert(QStringLiteral("UCRET"), 20000.0 + i);
-            insert(QStringLiteral("PSICIL"), c);
-        }
-        ASSERT_TRUE(tx.commit());
+        addEmployees(Employees);
     }
 
     void insert(const QString& table, const QVariantHash& values) { insertRow(services(), table, values); }
@@ -128,6 +121,22 @@ protected:
 
     int count(const QString& sql) { return scalar(sql).toInt(); }
 
+    // Cards of company 1 numbered on up to `upTo`.
+    void addEmployees(int upTo)
+    {
+        Transaction tx(db());
+        for (int i = m_employees + 1; i <= upTo; ++i) {
+            QVariantHash c = standardCard();
+            c.insert(QStringLiteral("SICILID"), i);
+            c.insert(QStringLiteral("SICILNO"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
+            c.insert(QStringLiteral("UCRET"), 20000.0 + i);
+            insert(QStringLiteral("PSICIL"), c);
+        }
+        ASSERT_TRUE(tx.commit());
+        m_employees = upTo;
+    }
+    int m_employees = 0;
+
     // The invariants every fault must leave intact.
     void expectMonthSound(bool complete)
     {
@@ -152,7 +161,7 @@ protected:
             << "the counter would hand out a stored key again";
         if (complete) {
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PBORDRO WHERE YIL = 2024 AND AY = 3")),
-                      Employees);
+                      m_employees);
         }
     }
 
@@ -322,6 +331,29 @@ TEST_P(MonthRunFaults, BackendKilledDuringTheRunLosesOnlyThatEmployee)
         EXPECT_LE(r.value(QStringLiteral("failures")).toArray().size(), kills.load()) << err.toStdString();
     }
     EXPECT_FALSE(err.contains(QStringLiteral("current transaction is aborted"))) << err.toStdString();
+    expectMonthSound(false);
+    rerunCompletes();
+}
+
+TEST_P(MonthRunFaults, RunKilledMidwayLeavesWholePayrollsAndIsCompletedByARerun)
+{
+    addEmployees(600);
+    auto p = startCli(createMonthArgs());
+    // Killed as soon as some payrolls are committed, long before the month is done.
+    const auto made = [&] {
+        try {
+            return count(QStringLiteral("SELECT COUNT(*) FROM PBORDRO WHERE YIL = 2024 AND AY = 3"));
+        } catch (const std::runtime_error&) {
+            return 0; // the run holds the write lock of the embedded database just now
+        }
+    };
+    while (p->state() == QProcess::Running && made() == 0)
+        QThread::msleep(5);
+    p->kill();
+    ASSERT_TRUE(p->waitForFinished(30000));
+    const int stored = made();
+    EXPECT_GT(stored, 0);
+    ASSERT_LT(stored, m_employees) << "the run ended before it could be killed";
     expectMonthSound(false);
     rerunCompletes();
 }

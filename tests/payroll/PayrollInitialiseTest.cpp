@@ -729,4 +729,158 @@ TEST_P(PayrollInit, ForeignWageWithoutAFiniteRateIsRefused)
     }
 }
 
+namespace {
+
+// Every stored column of the month's payrolls and of their work-time, item and leave rows, by
+// employee; the keys the counter and the identities hand out are left out, as they differ by run.
+QStringList monthSnapshot(Services& s, int month)
+{
+    QStringList lines;
+    const auto add = [&](const QString& table, const QString& sql, const QStringList& keys) {
+        SqlResult q = s.RunSql2(sql, {month});
+        for (; !q.eof(); q.next()) {
+            const QSqlRecord r = q.record();
+            QStringList cells{table};
+            for (int i = 0; i < r.count(); ++i)
+                if (!keys.contains(r.fieldName(i).toUpper()))
+                    cells.append(r.fieldName(i).toUpper() + u'=' + q.value(i).toString());
+            lines.append(cells.join(u' '));
+        }
+    };
+    const QString ofMonth = QStringLiteral(" B.YIL = 2024 AND B.AY = ?");
+    add(QStringLiteral("PBORDRO"),
+        QStringLiteral("SELECT * FROM PBORDRO B WHERE") + ofMonth + QStringLiteral(" ORDER BY SICILID"),
+        {QStringLiteral("BORDROID")});
+    add(QStringLiteral("PBORDROMESAI"),
+        QStringLiteral("SELECT B.SICILID, M.* FROM PBORDROMESAI M JOIN PBORDRO B ON B.BORDROID = M.BORDROID "
+                       "WHERE") +
+            ofMonth + QStringLiteral(" ORDER BY B.SICILID, M.MESAIID, M.GUN"),
+        {QStringLiteral("BORDROID"), QStringLiteral("PBORDROMESAI")});
+    add(QStringLiteral("PBORDROEKLER"),
+        QStringLiteral("SELECT B.SICILID, E.* FROM PBORDROEKLER E JOIN PBORDRO B ON B.BORDROID = E.BORDROID "
+                       "WHERE") +
+            ofMonth + QStringLiteral(" ORDER BY B.SICILID, E.EKID, E.TUTAR"),
+        {QStringLiteral("BORDROID"), QStringLiteral("PBORDROEKID")});
+    add(QStringLiteral("PBORDROIZIN"),
+        QStringLiteral("SELECT B.SICILID, I.* FROM PBORDROIZIN I JOIN PBORDRO B ON B.BORDROID = I.BORDROID "
+                       "WHERE") +
+            ofMonth + QStringLiteral(" ORDER BY B.SICILID, I.IZINMESAIID"),
+        {QStringLiteral("BORDROID"), QStringLiteral("PBORDROIZINID")});
+    return lines;
+}
+
+// Warnings of a recalculation without the payroll key they start with.
+QStringList withoutKeys(const QStringList& warnings)
+{
+    QStringList out;
+    for (const QString& w : warnings)
+        out.append(w.section(u' ', 1));
+    return out;
+}
+
+QStringList reasonsOf(const BatchResult& r)
+{
+    QStringList reasons;
+    for (const BatchFailure& f : r.failures)
+        reasons.append(QString::number(f.sicilId) + u' ' + f.reason);
+    return reasons;
+}
+
+} // namespace
+
+// A month made and recalculated in chunks holds, column by column, what one employee at a time makes;
+// a faulty employee inside a chunk is listed and costs the others nothing.
+TEST_P(PayrollInit, MonthInChunksEqualsTheMonthOneEmployeeAtATime)
+{
+    settings().WriteSetting(QStringLiteral("Bordro"), QStringLiteral("Bordroda Ucretli Izin Hesapla Aktif"),
+                            QStringLiteral("1"));
+    settings().ClearSettingCache();
+    const QList<QVariantHash> cards = {
+        {},
+        {{"ISEGIRIS", QDate(2024, 9, 16)}},
+        {{"ISTENAYRILIS", QDate(2024, 9, 20)}},
+        {{"UCRET", 31234.56}},
+        {{"BORDROTIPI", "STAJYER"}}, // no parameters for the type: fails inside a chunk
+        {{"EKKESINTI", ",4,"}, {"UCRETTIPI", "NET"}},
+        {{"UCRET", 95000.0}},
+        {{"SIGORTASTATUSU", "EMEKLI"}},
+    };
+    for (int i = 0; i < cards.size(); ++i)
+        insertCard(i + 1, cards[i]);
+    leave::LeaveRecord paid;
+    paid.sicilId = 4;
+    paid.kind = leave::kPaidLeave;
+    paid.start = QDate(2024, 9, 9);
+    paid.end = QDate(2024, 9, 13);
+    paid.days = 4;
+    leave::LeaveRecords(services()).add(paid);
+    const int paramId = scalar(QStringLiteral("SELECT MAX(PARAMETREID) FROM PPARAMETRE")).toInt();
+    insert(QStringLiteral("PARAMEKLER"),
+           {{"PARAMETREID", paramId}, {"EKID", int(Ikramiye)}, {"TUTAR", 500.0}});
+    insert(QStringLiteral("PARAMEKLER"),
+           {{"PARAMETREID", paramId}, {"EKID", int(Performans)}, {"TUTAR", 250.0}});
+
+    struct Outcome
+    {
+        BatchResult created, recalculated;
+        QStringList afterCreation, afterRecalculation;
+    };
+    const auto runMonth = [&](int chunkSize) {
+        exec(QStringLiteral("DELETE FROM PBORDROEKLER"));
+        exec(QStringLiteral("DELETE FROM PBORDROMESAI"));
+        exec(QStringLiteral("DELETE FROM PBORDRO"));
+        PayrollMonthRun run(services());
+        Outcome o;
+        io.expectConfirm(true);
+        io.expectConfirm(true);
+        o.created = run.createMonth(1, 2024, 9, {}, chunkSize);
+        o.afterCreation = monthSnapshot(services(), 9);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PBORDROEKLER WHERE EKID IN (%1, %2)")
+                             .arg(int(Ikramiye))
+                             .arg(int(Performans)))
+                      .toInt(),
+                  2 * o.created.calculated)
+            << "both standard items of the parameter row in every payroll";
+        exec(QStringLiteral("UPDATE PSICIL SET UCRET = UCRET + 1000"));
+        io.expectConfirm(true);
+        o.recalculated = run.recalculateAll(1, 2024, 9, chunkSize);
+        o.afterRecalculation = monthSnapshot(services(), 9);
+        exec(QStringLiteral("UPDATE PSICIL SET UCRET = UCRET - 1000"));
+        return o;
+    };
+    const Outcome single = runMonth(1);
+    ASSERT_EQ(single.created.calculated, int(cards.size()) - 1);
+    ASSERT_EQ(single.afterCreation.size(), single.afterRecalculation.size());
+    for (const int chunkSize : {3, 100}) {
+        SCOPED_TRACE(chunkSize);
+        const Outcome chunked = runMonth(chunkSize);
+        EXPECT_EQ(chunked.created.calculated, single.created.calculated);
+        EXPECT_EQ(reasonsOf(chunked.created), reasonsOf(single.created));
+        EXPECT_EQ(chunked.created.warnings, single.created.warnings);
+        EXPECT_EQ(chunked.afterCreation, single.afterCreation);
+        EXPECT_EQ(chunked.recalculated.calculated, single.recalculated.calculated);
+        EXPECT_EQ(reasonsOf(chunked.recalculated), reasonsOf(single.recalculated));
+        EXPECT_EQ(withoutKeys(chunked.recalculated.warnings), withoutKeys(single.recalculated.warnings));
+        EXPECT_EQ(chunked.afterRecalculation, single.afterRecalculation);
+    }
+    EXPECT_NE(single.afterCreation, single.afterRecalculation) << "the new wages were not read";
+    EXPECT_TRUE(io.allAnswered());
+}
+
+// A cancel keeps the chunks already committed, and the run says how many.
+TEST_P(PayrollInit, CancelledMonthKeepsWhatWasMade)
+{
+    for (int i = 1; i <= 7; ++i)
+        insertCard(i);
+    PayrollMonthRun run(services());
+    io.expectConfirm(true);
+    io.expectConfirm(true);
+    io.cancelProgressAt(6);
+    const BatchResult r = run.createMonth(1, 2024, 9, {}, 2);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.calculated, 5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PBORDRO")).toInt(), 5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT BORDROID) FROM PBORDROMESAI")).toInt(), 5);
+}
+
 PERSONEL_DB_TEST_SUITE(PayrollInit);
