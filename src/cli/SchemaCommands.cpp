@@ -43,6 +43,8 @@ int init(Context& ctx, QStringList args)
         for (const TableDef& t : SchemaCatalogue::instance().tables())
             for (const QString& c : upgrade.RepairTable(t.name))
                 added << t.name + u'.' + c;
+    // Views over a table that got columns are made again (PostgreSQL fixed their "*").
+    upgrade.EnsureViews();
     if (ctx.options.json) {
         ctx.printJson(QJsonObject{{QStringLiteral("database"), env.db->displayName()},
                                   {QStringLiteral("tables"), int(listTables(*env.db).size())},

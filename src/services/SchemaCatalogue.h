@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace personel {
 
@@ -53,6 +54,21 @@ struct TableDef
     QList<ForeignKeyDef> foreignKeys;
 
     const ColumnDef* column(const QString& name) const;
+};
+
+// A view of the company database. Reports, declarations and stored conditions read it by name, so
+// its columns are part of the stored format. A new version number makes the next start create it
+// again (with the views built on it).
+struct ViewDef
+{
+    QString name;
+    QString version;
+    QStringList reads; // tables and views it reads; views among them are created first
+    std::function<QString(const Dialect&)> select;
+    // Statements run after the view is created (triggers that make it writable).
+    std::function<QStringList(const Dialect&)> after = {};
+
+    QString flagKey() const { return name + u' ' + version + QStringLiteral(" Olusturuldu"); }
 };
 
 // Compact declarations for the table registrations of each subsystem:
@@ -142,6 +158,13 @@ public:
     // catalogue does not know (sub-selects, aliases): what to hide when it is shown.
     ColumnDef::Secret secretByName(const QString& column) const;
 
+    void addView(const ViewDef& view);
+    const ViewDef* view(const QString& name) const;
+    // Every view, each after the views it reads.
+    QList<ViewDef> viewsInOrder() const;
+    // The views that read a table or view, directly or through other views.
+    QStringList viewsReading(const QString& name) const;
+
     static QString columnSql(const ColumnDef& column, const Dialect& dialect);
     // CREATE TABLE and its indexes; foreign keys inline when asked (SQLite cannot add them later).
     static QStringList createStatements(const TableDef& table, const Dialect& dialect,
@@ -151,6 +174,7 @@ public:
 
 private:
     QList<TableDef> m_tables;
+    QList<ViewDef> m_views;
 };
 
 // Creates the named tables (and their indexes and foreign keys) that do not exist yet; an existing
@@ -158,7 +182,7 @@ private:
 void ensureTables(Database& db, const QStringList& tables);
 bool tableExists(Database& db, const QString& table);
 
-// Tables of the settings store, counters and the audit trail.
+// Tables of the settings store, counters and the audit trail, and the audit list's view.
 void registerServiceTables(SchemaCatalogue& catalogue);
 
 } // namespace personel
