@@ -6,11 +6,13 @@
 #include "services/SchemaUpgrade.h"
 #include "services/Services.h"
 #include "services/SettingsStore.h"
+#include "services/Users.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -260,6 +262,40 @@ TEST_P(Views, AFailingViewIsNamedKeepsItsFlagAndTheOthersAreMade)
         m_db->io().texts(ScriptedUserIo::Message::Error).join(u'\n').contains(QStringLiteral("QMAAS")));
     EXPECT_EQ(flag(*v), QStringLiteral("0"));
     EXPECT_EQ(flag(*other), QStringLiteral("1"));
+}
+
+TEST_P(Views, ListNamesEachViewWithItsVersionAndWhetherItExists)
+{
+    Users(services()).ensureFirstUser();
+    QSqlQuery q = db().newQuery();
+    ASSERT_TRUE(db().exec(q, db().dialect().dropView(QStringLiteral("QMAAS"))));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PERSONEL_USER"), QStringLiteral("S"));
+    env.insert(QStringLiteral("PERSONEL_PASSWORD"), QString());
+    const QStringList common = {QStringLiteral("--data-dir"),
+                                m_db->database().tempPath() + QStringLiteral("/data"), QStringLiteral("--db"),
+                                m_db->database().url()};
+    CliResult r = runPersonelCli(
+        common + QStringList{QStringLiteral("view"), QStringLiteral("list"), QStringLiteral("--json")}, env);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray views =
+        QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("views")).toArray();
+    ASSERT_EQ(views.size(), 20);
+    QStringList missing;
+    for (const QJsonValue& v : views) {
+        const QJsonObject o = v.toObject();
+        if (!o.value(QStringLiteral("exists")).toBool())
+            missing << o.value(QStringLiteral("name")).toString();
+        EXPECT_EQ(o.value(QStringLiteral("version")).toString(),
+                  SchemaCatalogue::instance().view(o.value(QStringLiteral("name")).toString())->version);
+    }
+    EXPECT_EQ(missing, QStringList{QStringLiteral("QMAAS")});
+    r = runPersonelCli(common + QStringList{QStringLiteral("view"), QStringLiteral("list")}, env);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("QBORDRO\t13\tvar\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("QMAAS\t1\tyok\n"))) << r.out.toStdString();
+    env.insert(QStringLiteral("PERSONEL_USER"), QStringLiteral("NOBODY"));
+    r = runPersonelCli(common + QStringList{QStringLiteral("view"), QStringLiteral("list")}, env);
+    EXPECT_NE(r.exitCode, 0) << "a login is required";
 }
 
 PERSONEL_DB_TEST_SUITE(Views);
