@@ -2,6 +2,8 @@
 
 #include "services/SchemaCatalogue.h"
 
+#include <tuple>
+
 namespace personel {
 
 namespace {
@@ -342,6 +344,21 @@ const char* const payrollAmountColumns[] = {
     "SSKTOPLAMN",    "ONCEKIBORC2", "ONCEKIBORC3", "ONCEKIBORC4",   "ONCEKIBORC5",    "ONCEKIBORC6",
     "ONCEKIBORC7",   "UIGUN",       "SSKINDTUTAR", "SSKISVEINDSIZ"};
 
+// Whether work-time kind M is of the class: F overtime, R public holiday, N normal, H weekly rest. The
+// prefixes hold no I, so SQLite's own case-blind LIKE matches as the Turkish upper case does, without a
+// function call per line.
+QString kindTest(const Dialect& d, const char* kind)
+{
+    const QString k = QString::fromLatin1(kind);
+    const QString prefix = k == QStringLiteral("F")   ? QStringLiteral("FAZLA")
+                           : k == QStringLiteral("R") ? QStringLiteral("RESM")
+                           : k == QStringLiteral("N") ? QStringLiteral("NORMAL")
+                                                      : QStringLiteral("HAFTA");
+    const QString name =
+        d.kind() == DbKind::Sqlite ? QStringLiteral("M.MADI") : QStringLiteral("UPPER_TR(M.MADI)");
+    return name + QStringLiteral(" LIKE '") + prefix + QStringLiteral("%'");
+}
+
 QString bordroView(const Dialect& d)
 {
     QStringList columns = {
@@ -366,28 +383,43 @@ QString bordroView(const Dialect& d)
           "F.IL",      "F.SSKSICILNO",   "F.SSKCD",       "U.UNVANKODU",  "U.UNVANADI"})
         columns << QString::fromLatin1(c);
     columns << QStringLiteral("B.ONCEKIBORC * 66 / 10000 AS AVDV");
-    // Work-time lines of the payroll by the prefix of their kind's name; nulls count as 0.
-    auto lines = [](const QString& prefix, const QString& sum) {
-        return fill(QStringLiteral("COALESCE((SELECT SUM({SUM}) FROM PBORDROMESAI L INNER JOIN PMESAI M ON "
-                                   "M.MOTOID = L.MESAIID WHERE L.BORDROID = B.BORDROID AND UPPER_TR(M.MADI) "
-                                   "LIKE '{PREFIX}%'), 0)"),
-                    {{QStringLiteral("SUM"), sum}, {QStringLiteral("PREFIX"), prefix}});
-    };
-    const QString hours = QStringLiteral("COALESCE(L.SAAT, 0)");
-    const QString days = QStringLiteral("COALESCE(L.GUN, 0)");
+    // Work-time lines of the payroll by the prefix of their kind's name (nulls count as 0): hours and
+    // days per prefix, priced with the payroll's own gross. The planners differ: SQLite looks each
+    // payroll's lines up by key, PostgreSQL groups all lines in one pass and joins them.
     const QString hourly = QStringLiteral("COALESCE(B.SAATLIKBRUT, 0)");
     const QString daily = QStringLiteral("COALESCE(B.GUNLUKBRUT, 0)");
-    const QString amount = QStringLiteral("%1 * %2 + %3 * %4").arg(hours, hourly, days, daily);
-    const QString dayCount = QStringLiteral("%1 / 7.5 + %2").arg(hours, days);
-    columns << lines(QStringLiteral("FAZLA"), hours + u'*' + hourly) + QStringLiteral(" AS FAZLAMESAI")
-            << lines(QStringLiteral("FAZLA"), QStringLiteral("%1 + %2 * 7.5").arg(hours, days)) +
-                   QStringLiteral(" AS FAZLAMESAISAAT")
-            << lines(QStringLiteral("RESM"), amount) + QStringLiteral(" AS RESMITATILTUTAR")
-            << lines(QStringLiteral("RESM"), dayCount) + QStringLiteral(" AS RESMITATILGUN")
-            << lines(QStringLiteral("NORMAL"), amount) + QStringLiteral(" AS NORMALMESAITUTAR")
-            << lines(QStringLiteral("NORMAL"), dayCount) + QStringLiteral(" AS NORMALMESAIGUN")
-            << lines(QStringLiteral("HAFTA"), amount) + QStringLiteral(" AS HAFTATATILITUTAR")
-            << lines(QStringLiteral("HAFTA"), dayCount) + QStringLiteral(" AS HAFTATATILIGUN");
+    const bool grouped = d.kind() == DbKind::Postgres;
+    auto sum = [&](const char* k, const char* column) {
+        if (grouped)
+            return QStringLiteral("COALESCE(W.%1%2, 0)")
+                .arg(QString::fromLatin1(k), QString::fromLatin1(column).left(1));
+        return QStringLiteral(
+                   "COALESCE((SELECT SUM(L.%1) FROM PBORDROMESAI L INNER JOIN PMESAI M ON M.MOTOID = "
+                   "L.MESAIID WHERE L.BORDROID = B.BORDROID AND %2), 0)")
+            .arg(QString::fromLatin1(column), kindTest(d, k));
+    };
+    auto hours = [&](const char* k) { return sum(k, "SAAT"); };
+    auto days = [&](const char* k) { return sum(k, "GUN"); };
+    columns << QStringLiteral("%1 * %2 AS FAZLAMESAI").arg(hours("F"), hourly)
+            << QStringLiteral("%1 + %2 * 7.5 AS FAZLAMESAISAAT").arg(hours("F"), days("F"));
+    for (const auto& [k, amount, count] : {std::tuple{"R", "RESMITATILTUTAR", "RESMITATILGUN"},
+                                           std::tuple{"N", "NORMALMESAITUTAR", "NORMALMESAIGUN"},
+                                           std::tuple{"H", "HAFTATATILITUTAR", "HAFTATATILIGUN"}})
+        columns << QStringLiteral("%1 * %2 + %3 * %4 AS %5")
+                       .arg(hours(k), hourly, days(k), daily, QString::fromLatin1(amount))
+                << QStringLiteral("%1 / 7.5 + %2 AS %3").arg(hours(k), days(k), QString::fromLatin1(count));
+    QString work;
+    if (grouped) {
+        QStringList sums;
+        for (const char* k : {"F", "R", "N", "H"})
+            sums << QStringLiteral("SUM(CASE WHEN %2 THEN COALESCE(L.SAAT, 0) ELSE 0 END) AS %1S, "
+                                   "SUM(CASE WHEN %2 THEN COALESCE(L.GUN, 0) ELSE 0 END) AS %1G")
+                        .arg(QString::fromLatin1(k), kindTest(d, k));
+        work = QStringLiteral(
+                   "LEFT JOIN (SELECT L.BORDROID, %1 FROM PBORDROMESAI L INNER JOIN PMESAI M ON M.MOTOID = "
+                   "L.MESAIID GROUP BY L.BORDROID) W ON W.BORDROID = B.BORDROID ")
+                   .arg(sums.join(QStringLiteral(", ")));
+    }
     // The Treasury incentive the payroll stored; the flat 5 % only for payrolls without one.
     columns << QStringLiteral(
                    "COALESCE(B.HAZINEINDTUTAR, CASE WHEN P.EBKANUN = '05510' THEN B.SSKMATRAH * 5 / 100 "
@@ -397,9 +429,10 @@ QString bordroView(const Dialect& d)
            QStringLiteral(
                " FROM PBORDRO B INNER JOIN PSICIL P ON P.SICILID = B.SICILID "
                "LEFT JOIN PDEPARTMAN D ON D.DEPKODU = P.DEPT LEFT JOIN PFIRMA F ON F.FIRMAID = B.PFIRMAID "
-               "LEFT JOIN PUNVAN U ON U.UNVANID = P.UNVANID LEFT JOIN EBEGN E ON E.EGNKODU = B.EKSIKGUNSEBEB "
-               "ORDER BY ") +
-           d.orderText(QStringLiteral("D.DEPKODU")) + QStringLiteral(", B.BORDROID");
+               "LEFT JOIN PUNVAN U ON U.UNVANID = P.UNVANID LEFT JOIN EBEGN E ON E.EGNKODU = "
+               "B.EKSIKGUNSEBEB ") +
+           work + QStringLiteral("ORDER BY ") + d.orderText(QStringLiteral("D.DEPKODU")) +
+           QStringLiteral(", B.BORDROID");
 }
 
 QString iskurView(const Dialect& d)

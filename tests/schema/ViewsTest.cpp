@@ -202,6 +202,15 @@ TEST_P(Views, SalaryViewSplitsNetPayByTheBankSetting)
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM QMAAS WHERE ABS(NETODENENAKBANK + NETODENENBK - "
                                     "NETODENEN) > 0.001")),
               QStringList{QStringLiteral("0")});
+    // Report definitions read the view on the read-only connection; the settings stay closed to them.
+    Database& ro = services().readOnlyDb();
+    QSqlQuery q = ro.newQuery();
+    ASSERT_TRUE(ro.exec(q, QStringLiteral("SELECT COUNT(*) FROM QMAAS WHERE NETODENENAKBANK <> 0")))
+        << Database::errorText(q.lastError()).toStdString();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 4);
+    QSqlQuery config = ro.newQuery();
+    EXPECT_FALSE(ro.exec(config, QStringLiteral("SELECT COUNT(*) FROM CONFIG")));
 }
 
 TEST_P(Views, TimeSheetViewWritesThroughToTheLines)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/UserIo.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace personel {
+class Database;
+class Services;
+} // namespace personel
+
+namespace personel::bench {
+
+// Answers "yes" to the catalogue questions and nothing else.
+class BenchIo : public SilentUserIo
+{
+public:
+    bool confirm(const QString&) override { return true; }
+};
+
+void run(Database& db, const QString& sql, const QVariantList& values = {});
+// Multi-row inserts keep the generator quick on both databases.
+void insertMany(Database& db, const QString& table, const QStringList& columns,
+                const QList<QVariantList>& rows);
+// N employees of company 1 with payrolls of January to March 2024 (ids (month - 1) * N + employee),
+// their work-time and item lines; January and February hold stored results.
+void generate(Services& s, int n);
+
+} // namespace personel::bench
