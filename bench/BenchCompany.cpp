@@ -1,10 +1,13 @@
 #include "BenchCompany.h"
 #include "core/Errors.h"
 #include "payroll/PayrollCatalogue.h"
+#include "schema/AllTables.h"
 #include "services/Database.h"
 #include "services/Services.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
+#include <cstdio>
 
 namespace personel::bench {
 
@@ -131,6 +134,35 @@ void generate(Services& s, int n)
                 QStringLiteral("NETTUTAR")},
                items);
     tx.commit();
+}
+
+int benchMain(int argc, char** argv, const QList<int>& defaultSizes,
+              const std::function<void(test::Backend, int)>& measure)
+{
+    QCoreApplication app(argc, argv);
+    registerAllTables();
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
+    if (sizes.isEmpty())
+        sizes = defaultSizes;
+    QList<test::Backend> backends{test::Backend::Sqlite};
+    if (!test::postgresAdminUrl().isEmpty())
+        backends.append(test::Backend::Postgres);
+    else
+        std::printf("PostgreSQL skipped: no PERSONEL_TEST_PG and no running test cluster\n");
+    try {
+        for (test::Backend b : backends)
+            for (int n : sizes)
+                measure(b, n);
+    } catch (const AppError& e) {
+        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace personel::bench

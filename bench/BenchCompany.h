@@ -1,11 +1,13 @@
 #pragma once
 
+#include "TestDatabase.h"
 #include "core/UserIo.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace personel {
 class Database;
@@ -28,5 +30,10 @@ void insertMany(Database& db, const QString& table, const QStringList& columns,
 // N employees of company 1 with payrolls of January to March 2024 (ids (month - 1) * N + employee),
 // their work-time and item lines; January and February hold stored results.
 void generate(Services& s, int n);
+
+// main() of a benchmark: the sizes from the command line (else `defaultSizes`) on SQLite, and on
+// PostgreSQL when a test cluster is known; an error ends it with status 1.
+int benchMain(int argc, char** argv, const QList<int>& defaultSizes,
+              const std::function<void(test::Backend, int)>& measure);
 
 } // namespace personel::bench

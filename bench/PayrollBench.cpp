@@ -84,28 +84,5 @@ void measure(Backend backend, int n)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    registerAllTables();
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
-    if (sizes.isEmpty())
-        sizes = {1000, 10000};
-    QList<Backend> backends{Backend::Sqlite};
-    if (!personel::test::postgresAdminUrl().isEmpty())
-        backends.append(Backend::Postgres);
-    else
-        std::printf("PostgreSQL skipped: no PERSONEL_TEST_PG and no running test cluster\n");
-    try {
-        for (Backend b : backends)
-            for (int n : sizes)
-                measure(b, n);
-    } catch (const AppError& e) {
-        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return benchMain(argc, argv, {1000, 10000}, measure);
 }
