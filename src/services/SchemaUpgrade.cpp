@@ -532,6 +532,15 @@ void SchemaUpgrade::ProtectSecretColumns()
                 static const QRegularExpression width(QStringLiteral("^text\\((\\d+)\\)$"));
                 const auto m = width.match(type);
                 if (db.kind() == DbKind::Postgres && m.hasMatch() && m.captured(1).toInt() < c.length) {
+                    // PostgreSQL keeps the type of a column a view reads: the views go and
+                    // EnsureViews makes them again.
+                    const SchemaCatalogue& cat = SchemaCatalogue::instance();
+                    for (const QString& v : cat.viewsReading(t.name)) {
+                        QSqlQuery drop = db.newQuery();
+                        run(drop, d.dropView(v), {});
+                        m_services.settings().WriteSetting(QStringLiteral("Guncelleme"),
+                                                           cat.view(v)->flagKey(), QStringLiteral("0"));
+                    }
                     QSqlQuery q = db.newQuery();
                     run(q,
                         QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
@@ -668,9 +677,9 @@ void SchemaUpgrade::runStartupSteps()
     UpgradeSchema1();
     UpgradeSchema2();
     UpgradeSchema3();
-    EnsureViews();
     EnsureReadOnlyRole();
     ProtectSecretColumns();
+    EnsureViews();
 }
 
 QList<SchemaUpgrade::Flag> SchemaUpgrade::allFlags()
