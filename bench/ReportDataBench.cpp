@@ -73,6 +73,10 @@ void measure(Backend backend, int n)
     SchemaUpgrade(s).createAll();
     generate(s, n);
     Database& db = s.db();
+    // The statistics a server database in use has: without them the planner takes ten thousand
+    // payrolls for a handful.
+    if (backend == Backend::Postgres)
+        run(db, QStringLiteral("ANALYZE"));
 
     const QVariantList period = {Year, Month};
     // The floor: the month's payrolls, work-time lines and items by key.
