@@ -21,6 +21,19 @@ void registerAttendanceTables(SchemaCatalogue& c)
     c.add(table("PSHIFT2", {integer("SHIFTID", NotNull), text("SHIFTKODU", 15), datetime("SAATB"),
                             datetime("SAATS"), text("ACIKLAMA", 50)}));
 
+    // Shifts the weekly programmes name; an end before the start runs past midnight.
+    c.add(table("PSHIFT",
+                {integer("SHIFTID", NotNull), text("SHIFTKODU", 15), datetime("SAATB"), datetime("SAATS"),
+                 text("ACIKLAMA", 50)},
+                {"SHIFTID"}));
+
+    // Weekly programmes: ILKGUN is the Monday, GUN1 (Monday) to GUN7 the shift code of each day.
+    c.add(table("PCALISMA",
+                {identity("PCALISMA"), integer("SICILID"), datetime("ILKGUN"), datetime("SONGUN"),
+                 text("GUN1", 15), text("GUN2", 15), text("GUN3", 15), text("GUN4", 15), text("GUN5", 15),
+                 text("GUN6", 15), text("GUN7", 51), integer("YERID"), real("ONDEVIR"), real("SONDEVIR")},
+                {}, {{"IX_PCALISMA_SICIL", {"SICILID", "ILKGUN"}, false}}));
+
     c.add(table("PYER", {integer("YERID", NotNull), text("ADI", 50)}, {"YERID"}));
     c.setCaptions("PYER", "Çalışma Yeri", {{"YERID", "Yer No"}, {"ADI", "Çalışma Yeri Adı"}});
 }

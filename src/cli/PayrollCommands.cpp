@@ -3,6 +3,7 @@
 #include "payroll/PayrollCatalogue.h"
 #include "payroll/PayrollInitialise.h"
 #include "payroll/PayrollMonthRun.h"
+#include "payroll/PayrollReportData.h"
 #include "payroll/PayrollRepository.h"
 #include "payroll/PayrollStatement.h"
 #include "payroll/PayrollTax.h"
@@ -104,6 +105,141 @@ int reportBatch(Context& ctx, const BatchResult& r, const QString& doneWord, con
                       .arg(r.cancelled ? QString::fromUtf8(", iptal edildi") : QString()));
     }
     return r.failures.isEmpty() && !r.cancelled ? 0 : 1;
+}
+
+QJsonArray setJson(const ReportSet& set)
+{
+    QJsonArray rows;
+    for (const QVariantList& row : set.rows) {
+        QJsonObject o;
+        for (int i = 0; i < set.columns.size(); ++i)
+            o.insert(set.columns[i], jsonOf(row.value(i)));
+        rows.append(o);
+    }
+    return rows;
+}
+
+QJsonObject setsJson(const QList<ReportSet>& sets)
+{
+    QJsonObject o;
+    for (const ReportSet& set : sets)
+        o.insert(set.name, setJson(set));
+    return o;
+}
+
+void printSets(Context& ctx, const QList<ReportSet>& sets)
+{
+    for (const ReportSet& set : sets) {
+        ctx.print(QStringLiteral("== ") + set.name);
+        if (!set.error.isEmpty())
+            continue;
+        ctx.print(set.columns.join(u'\t'));
+        for (const QVariantList& row : set.rows) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
+                              ? Dialect::isoMomentText(v)
+                              : amountText(v));
+            ctx.print(cells.join(u'\t'));
+        }
+    }
+}
+
+// The data each payroll report design receives, for the active company and period.
+int reportData(Context& ctx, QStringList args)
+{
+    const bool json = takeFlag(args, QStringLiteral("--json")) || ctx.options.json;
+    const std::optional<int> companyGiven = numberOption(args, QStringLiteral("--company"));
+    const std::optional<Period> periodGiven = periodOption(args, QStringLiteral("--period"));
+    SummaryChoices choices;
+    choices.department = takeOption(args, QStringLiteral("--dept"));
+    choices.payrollType = takeOption(args, QStringLiteral("--type"));
+    choices.group = takeOption(args, QStringLiteral("--group"));
+    const bool allCompanies = takeFlag(args, QStringLiteral("--all-companies"));
+    choices.activeOnly = takeFlag(args, QStringLiteral("--active-only"));
+    choices.extra = takeOption(args, QStringLiteral("--extra"));
+    const QString mode = takeOption(args, QStringLiteral("--mode"));
+    const bool activeCompany = takeFlag(args, QStringLiteral("--active-company"));
+    const std::optional<int> sicil = numberOption(args, QStringLiteral("--sicil"));
+    const std::optional<int> id = numberOption(args, QStringLiteral("--id"));
+    expectArgs(args, 1, 1);
+    const QString kind = args.first();
+    Access(ctx.services()).requireTableRead(QStringLiteral("PBORDRO"));
+    Services& s = ctx.services();
+    QList<ReportSet> sets;
+    QList<QList<ReportSet>> perDepartment;
+    if (kind == QStringLiteral("slip")) {
+        if (!id)
+            missingOption(QString::fromUtf8("--id (bordro numarası)"));
+        sets = paySlip(s, *id);
+        if (sets.first().rows.isEmpty() && sets.first().error.isEmpty())
+            throw AppError(payrollNotFoundMessage(*id));
+    } else {
+        const std::optional<int> company = companyGiven ? companyGiven : ctx.options.company;
+        const std::optional<Period> period = periodGiven ? periodGiven : ctx.options.period;
+        if (!company || !period)
+            missingOption(QStringLiteral("--company ile --period"));
+        if (!choices.department.isEmpty()) {
+            SqlResult r = s.RunSql2(QStringLiteral("SELECT DEPADI FROM PDEPARTMAN WHERE DEPKODU = ?"),
+                                    {choices.department});
+            choices.departmentName = r.eof() ? choices.department : r.value(0).toString();
+        }
+        if (kind == QStringLiteral("summary") || kind == QStringLiteral("summary-dept")) {
+            if (!allCompanies)
+                choices.company = *company;
+            if (kind == QStringLiteral("summary"))
+                sets = monthlySummary(s, period->month, period->year, choices);
+            else
+                perDepartment = summaryPerDepartment(s, period->month, period->year, choices);
+        } else if (kind == QStringLiteral("salary")) {
+            if (mode != QStringLiteral("dept") && mode != QStringLiteral("deductions"))
+                throw AppError(QString::fromUtf8("--mode dept ya da deductions olmalı: %1").arg(mode));
+            sets =
+                salaryReport(s, period->month, period->year,
+                             mode == QStringLiteral("dept") ? SalaryMode::Department : SalaryMode::Deductions,
+                             choices.group, activeCompany ? *company : 0);
+        } else if (kind == QStringLiteral("allowance")) {
+            sets = allowancePayroll(s, period->month, period->year, *company);
+        } else if (kind == QStringLiteral("timesheet")) {
+            sets = {timeSheet(s, period->month, period->year, *company)};
+        } else if (kind == QStringLiteral("withholding")) {
+            sets = {withholding(s, period->year, *company)};
+        } else if (kind == QStringLiteral("slip-rows")) {
+            sets = {paySlipRows(s, period->month, period->year, choices.department, sicil.value_or(0),
+                                choices.group)};
+        } else {
+            throw AppError(
+                QString::fromUtf8("Bilinmeyen rapor verisi: %1 (summary, summary-dept, salary, allowance, "
+                                  "timesheet, withholding, slip-rows, slip)")
+                    .arg(kind));
+        }
+    }
+    if (!perDepartment.isEmpty() || kind == QStringLiteral("summary-dept")) {
+        QJsonArray all;
+        for (const QList<ReportSet>& dep : perDepartment) {
+            for (const QString& e : failedSets(dep))
+                ctx.io.information(e);
+            if (json)
+                all.append(setsJson(dep));
+            else
+                printSets(ctx, dep);
+        }
+        if (json)
+            ctx.printJson(QJsonObject{{QStringLiteral("departments"), all}});
+        else
+            ctx.print(QString::fromUtf8("İcmal Raporları Başarı İle Hazırlandı."));
+        return 0;
+    }
+    // The first set is the report itself; a failing further set is reported and the others shown.
+    if (!sets.first().error.isEmpty())
+        throw AppError(sets.first().error);
+    for (const QString& e : failedSets(sets))
+        ctx.io.information(e);
+    if (json)
+        ctx.printJson(setsJson(sets));
+    else
+        printSets(ctx, sets);
+    return 0;
 }
 
 int calculate(Context& ctx, QStringList args)
@@ -334,6 +470,34 @@ void registerPayrollCommands(CommandTable& table)
          show,
          {id, {QStringLiteral("--json"), QString(), QString::fromUtf8("bordro ve satırları JSON olarak")}},
          QStringLiteral("payroll show --id 120 --json")});
+    table.add(
+        {QStringLiteral("payroll report-data"),
+         QStringLiteral(
+             "KIND [--company C] [--period YYYY-MM] [--dept C] [--type T] [--group G] [--all-companies] "
+             "[--active-only] [--extra COND] [--mode dept|deductions] [--active-company] [--sicil N] "
+             "[--id N] [--json]"),
+         QString::fromUtf8("Bordro raporlarının tasarıma giden veri kümeleri (frDB ... frDB6)."),
+         reportData,
+         {{QStringLiteral("KIND"), QString(),
+           QString::fromUtf8(
+               "summary, summary-dept, salary, allowance, timesheet, withholding, slip-rows, slip")},
+          company,
+          period,
+          {QStringLiteral("--dept"), QStringLiteral("C"), QString::fromUtf8("departman kodu")},
+          type,
+          {QStringLiteral("--group"), QStringLiteral("G"), QString::fromUtf8("grup")},
+          {QStringLiteral("--all-companies"), QString(), QString::fromUtf8("icmalde bütün firmalar")},
+          {QStringLiteral("--active-only"), QString(), QString::fromUtf8("sadece aktif siciller")},
+          {QStringLiteral("--extra"), QStringLiteral("COND"),
+           QString::fromUtf8("Ek Koşul: salt okunur bağlantıda çalışan koşul")},
+          {QStringLiteral("--mode"), QStringLiteral("dept|deductions"),
+           QString::fromUtf8("maaş raporunun türü")},
+          {QStringLiteral("--active-company"), QString(),
+           QString::fromUtf8("maaş raporunda sadece aktif firma")},
+          {QStringLiteral("--sicil"), QStringLiteral("N"), QString::fromUtf8("hesap pusulasında tek sicil")},
+          id,
+          json},
+         QStringLiteral("payroll report-data summary --company 1 --period 2026-03 --json")});
     table.add({QStringLiteral("payroll brackets"),
                QStringLiteral("--id N"),
                QString::fromUtf8("Bordronun gelir vergisi dilimleri, kümülatif matrahı ve istisnaları."),

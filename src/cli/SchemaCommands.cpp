@@ -4,6 +4,8 @@
 #include "services/DatabaseCatalog.h"
 #include "services/SchemaCatalogue.h"
 #include "services/SchemaUpgrade.h"
+#include "services/Services.h"
+#include "services/SettingsStore.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -43,6 +45,8 @@ int init(Context& ctx, QStringList args)
         for (const TableDef& t : SchemaCatalogue::instance().tables())
             for (const QString& c : upgrade.RepairTable(t.name))
                 added << t.name + u'.' + c;
+    // Views over a table that got columns are made again (PostgreSQL fixed their "*").
+    upgrade.EnsureViews();
     if (ctx.options.json) {
         ctx.printJson(QJsonObject{{QStringLiteral("database"), env.db->displayName()},
                                   {QStringLiteral("tables"), int(listTables(*env.db).size())},
@@ -88,10 +92,44 @@ int dump(Context& ctx, QStringList args)
     return 0;
 }
 
+int viewList(Context& ctx, QStringList args)
+{
+    expectArgs(args, 0, 0);
+    Access(ctx.services()).requireLogin();
+    Environment& env = ctx.env();
+    const QStringList existing = listViews(*env.db);
+    QJsonArray out;
+    for (const ViewDef& v : SchemaCatalogue::instance().viewsInOrder()) {
+        const bool exists = existing.contains(v.name.toUpper());
+        const bool current = env.services->settings().ReadSetting(QStringLiteral("Guncelleme"), v.flagKey(),
+                                                                  QStringLiteral("0")) == QStringLiteral("1");
+        if (ctx.options.json)
+            out.append(QJsonObject{{QStringLiteral("name"), v.name},
+                                   {QStringLiteral("version"), v.version},
+                                   {QStringLiteral("exists"), exists},
+                                   {QStringLiteral("current"), current}});
+        else
+            ctx.print(QStringLiteral("%1\t%2\t%3")
+                          .arg(v.name, v.version,
+                               !exists   ? QStringLiteral("yok")
+                               : current ? QStringLiteral("var")
+                                         : QString::fromUtf8("var (eski sürüm)")));
+    }
+    if (ctx.options.json)
+        ctx.printJson(QJsonObject{{QStringLiteral("views"), out}});
+    return 0;
+}
+
 } // namespace
 
 void registerSchemaCommands(CommandTable& table)
 {
+    table.add({QStringLiteral("view list"),
+               QStringLiteral("[--json]"),
+               QString::fromUtf8("Programın görünümleri, sürümleri ve veritabanında olup olmadıkları."),
+               viewList,
+               {{QStringLiteral("--json"), QString(), QString::fromUtf8("görünümler JSON olarak")}},
+               QStringLiteral("--db sqlite:/srv/personel/personel.db view list")});
     table.add({QStringLiteral("init"),
                QStringLiteral("[--force] [--json]"),
                QString::fromUtf8("Bu sürümün eksiksiz, boş veritabanını kurar (dolu veritabanında --force "

@@ -432,6 +432,13 @@ void registerPersonnelTables(SchemaCatalogue& c)
                  text("IL", 30), text("ULKE", 30)},
                 {"SUBEID"}));
 
+    // Training sessions and who attends them.
+    c.add(table("PEGITIM",
+                {integer("EGITIMID", NotNull), datetime("TARIH"), datetime("SAAT"), integer("SURE"),
+                 text("KONU", 255), memo("ICERIK"), text("SORUMLU", 50), text("YER", 50), real("MALIYET")},
+                {"EGITIMID"}));
+    c.add(table("PEGITIMD", {identity("EGITIMDID"), integer("SICILID"), integer("EGITIMID")}));
+
     // Foreign languages of a person.
     c.add(table("PSICILYABANCIDIL",
                 {identity("YABANCIDILID"), integer("SICILID"), text("DILADI", 50), text("SEVIYE", 20),

@@ -1,4 +1,5 @@
 #include "AllTables.h"
+#include "CompanyViews.h"
 #include "attendance/AttendanceTables.h"
 #include "currency/CurrencyTables.h"
 #include "leave/LeaveTables.h"
@@ -23,6 +24,7 @@ void registerAllTables()
         registerCurrencyTables(c);
         registerStatutoryTables(c);
         registerMessagingTables(c);
+        registerCompanyViews(c);
         // Rules of the tables that hold at every entry point.
         registerPersonnelDeleteGuards();
         return true;

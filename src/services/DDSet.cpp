@@ -1169,6 +1169,8 @@ QStringList AddMissingColumns(TDDSet& dataset)
         added = SchemaUpgrade(s).RepairTable(table);
         if (!t.commit())
             throw AppError(s.db().lastErrorText());
+        if (!added.isEmpty())
+            SchemaUpgrade(s).EnsureViews();
     }
     dataset.open();
     return added;

@@ -13,7 +13,7 @@ namespace personel {
 namespace {
 
 // Typed SQL on the embedded database may read, never write, and never the users' or settings' rows.
-int readOnlyAuthorizer(void*, int action, const char* first, const char*, const char*, const char*)
+int readOnlyAuthorizer(void*, int action, const char* first, const char*, const char*, const char* inner)
 {
     switch (action) {
     case SQLITE_SELECT:
@@ -22,6 +22,9 @@ int readOnlyAuthorizer(void*, int action, const char* first, const char*, const 
         return SQLITE_OK;
     case SQLITE_READ: {
         const QByteArray table = QByteArray(first ? first : "").toUpper();
+        // The salary view reads its bank setting itself, as a server view does with its owner's rights.
+        if (table == "CONFIG" && QByteArray(inner ? inner : "").toUpper() == "QMAAS")
+            return SQLITE_OK;
         return table == "USER" || table == "CONFIG" ? SQLITE_DENY : SQLITE_OK;
     }
     case SQLITE_PRAGMA: {

@@ -28,7 +28,48 @@ public:
     }
     QString addDays(const QString& expression, const QString& days) const override
     {
-        return QStringLiteral("date(%1, '+' || (%2) || ' days')").arg(expression, days);
+        return QStringLiteral("date(%1, (%2) || ' days')").arg(expression, days);
+    }
+    QString dateOnly(const QString& expression) const override
+    {
+        return QStringLiteral("date(%1)").arg(expression);
+    }
+    QString hourOf(const QString& expression) const override
+    {
+        return QStringLiteral("CAST(strftime('%H',%1) AS INTEGER)").arg(expression);
+    }
+    QString minuteOf(const QString& expression) const override
+    {
+        return QStringLiteral("CAST(strftime('%M',%1) AS INTEGER)").arg(expression);
+    }
+    QString addHours(const QString& expression, const QString& hours) const override
+    {
+        return QStringLiteral("datetime(%1, (%2) || ' hours')").arg(expression, hours);
+    }
+    QString dayMonthText(const QString& expression) const override
+    {
+        return QStringLiteral("strftime('%d%m',%1)").arg(expression);
+    }
+    QString isoText(const QString& expression) const override
+    {
+        return QStringLiteral("strftime('%Y-%m-%dT%H:%M:%S',%1)").arg(expression);
+    }
+    // SQLite rounds the decimal form (2.675 gives 2.68), as PostgreSQL's numeric cast does.
+    QString round2(const QString& expression) const override
+    {
+        return QStringLiteral("ROUND(%1,2)").arg(expression);
+    }
+    QString isDigits(const QString& expression) const override
+    {
+        return QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(expression);
+    }
+    QString orderText(const QString& expression) const override
+    {
+        return QStringLiteral("(%1 IS NULL), %1 COLLATE TR").arg(expression);
+    }
+    QString dropView(const QString& view) const override
+    {
+        return QStringLiteral("DROP VIEW IF EXISTS ") + view;
     }
     QString integerType() const override { return QStringLiteral("INTEGER"); }
     QString flagType() const override { return QStringLiteral("INTEGER"); }
@@ -63,6 +104,46 @@ public:
     QString addDays(const QString& expression, const QString& days) const override
     {
         return QStringLiteral("(%1 + (%2) * INTERVAL '1 day')").arg(expression, days);
+    }
+    QString dateOnly(const QString& expression) const override
+    {
+        return QStringLiteral("CAST(%1 AS DATE)").arg(expression);
+    }
+    QString hourOf(const QString& expression) const override
+    {
+        return QStringLiteral("CAST(EXTRACT(HOUR FROM CAST(%1 AS timestamp)) AS INTEGER)").arg(expression);
+    }
+    QString minuteOf(const QString& expression) const override
+    {
+        return QStringLiteral("CAST(EXTRACT(MINUTE FROM CAST(%1 AS timestamp)) AS INTEGER)").arg(expression);
+    }
+    QString addHours(const QString& expression, const QString& hours) const override
+    {
+        return QStringLiteral("(CAST(%1 AS timestamp) + (%2) * INTERVAL '1 hour')").arg(expression, hours);
+    }
+    QString dayMonthText(const QString& expression) const override
+    {
+        return QStringLiteral("to_char(%1,'DDMM')").arg(expression);
+    }
+    QString isoText(const QString& expression) const override
+    {
+        return QStringLiteral("to_char(%1,'YYYY-MM-DD\"T\"HH24:MI:SS')").arg(expression);
+    }
+    QString round2(const QString& expression) const override
+    {
+        return QStringLiteral("CAST(ROUND(CAST(%1 AS NUMERIC),2) AS DOUBLE PRECISION)").arg(expression);
+    }
+    QString isDigits(const QString& expression) const override
+    {
+        return QStringLiteral("(%1 ~ '^[0-9]+$')").arg(expression);
+    }
+    QString orderText(const QString& expression) const override
+    {
+        return QStringLiteral("(%1 IS NULL), %1").arg(expression);
+    }
+    QString dropView(const QString& view) const override
+    {
+        return QStringLiteral("DROP VIEW IF EXISTS %1 CASCADE").arg(view);
     }
     QString integerType() const override { return QStringLiteral("INTEGER"); }
     QString flagType() const override { return QStringLiteral("SMALLINT"); }
@@ -282,6 +363,28 @@ QString Dialect::isNull(const QString& expression, const QString& fallback) cons
 QString Dialect::concat(const QStringList& parts) const
 {
     return parts.join(QStringLiteral(" || "));
+}
+
+QString Dialect::hoursBetween(const QString& start, const QString& end) const
+{
+    const QString minutes = QStringLiteral("((%1) * 60 + (%2) - (%3) * 60 - (%4))")
+                                .arg(hourOf(end), minuteOf(end), hourOf(start), minuteOf(start));
+    return QStringLiteral("(CASE WHEN %1 < 0 THEN %1 + 1440 ELSE %1 END) / 60.0").arg(minutes);
+}
+
+QString Dialect::leftText(const QString& expression, int characters)
+{
+    return QStringLiteral("SUBSTR(%1,1,%2)").arg(expression, QString::number(characters));
+}
+
+QString Dialect::monthName(const QString& expression)
+{
+    static const char* const names[] = {"OCAK",   "ŞUBAT",   "MART",  "NİSAN", "MAYIS", "HAZİRAN",
+                                        "TEMMUZ", "AĞUSTOS", "EYLÜL", "EKİM",  "KASIM", "ARALIK"};
+    QString out = QStringLiteral("(CASE ") + expression;
+    for (int m = 0; m < 12; ++m)
+        out += QStringLiteral(" WHEN %1 THEN '%2'").arg(m + 1).arg(QString::fromUtf8(names[m]));
+    return out + QStringLiteral(" END)");
 }
 
 QString Dialect::limit(const QString& select, int rows) const

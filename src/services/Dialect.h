@@ -61,6 +61,35 @@ public:
     QString limit(const QString& select, int rows) const;
     // A date(-time) expression moved by a number of days.
     virtual QString addDays(const QString& expression, const QString& days) const = 0;
+    // The date part of a date(-time), comparable with another one's on both databases.
+    virtual QString dateOnly(const QString& expression) const = 0;
+    // Today moved back by a number of days.
+    QString daysAgo(int days) const { return addDays(today(), QString::number(-days)); }
+    // Hours and minutes of a stored time of day; the date part is ignored.
+    virtual QString hourOf(const QString& expression) const = 0;
+    virtual QString minuteOf(const QString& expression) const = 0;
+    // A time of day moved by a number of hours.
+    virtual QString addHours(const QString& expression, const QString& hours) const = 0;
+    // Hours from one time of day to another; an end before the start lies on the next day.
+    QString hoursBetween(const QString& start, const QString& end) const;
+    // "ddmm" text of a date.
+    virtual QString dayMonthText(const QString& expression) const = 0;
+    // "yyyy-mm-ddThh:mi:ss" text of a date(-time).
+    virtual QString isoText(const QString& expression) const = 0;
+    // The first n characters of a text.
+    static QString leftText(const QString& expression, int characters);
+    // Rounded to 2 decimals on the decimal value, not on its binary approximation.
+    virtual QString round2(const QString& expression) const = 0;
+    // Month 1..12 as its Turkish name in capitals ("OCAK" ... "ARALIK").
+    static QString monthName(const QString& expression);
+    // Whether a text is a non-empty run of digits.
+    virtual QString isDigits(const QString& expression) const = 0;
+    // A text as an ORDER BY term that sorts in Turkish order (İ, Ö, Ş in place) on both databases:
+    // the registered collation on SQLite, the database's tr-TR locale on PostgreSQL. Nulls come last
+    // on both.
+    virtual QString orderText(const QString& expression) const = 0;
+    // Drops a view together with the views built on it where the database ties them.
+    virtual QString dropView(const QString& view) const = 0;
 
     // Column types for DDL.
     virtual QString integerType() const = 0;

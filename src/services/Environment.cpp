@@ -54,7 +54,8 @@ Environment::Environment(const StartOptions& o, UserIo& io)
         if (ok && ms >= 0 && ms <= 600000)
             choice.params.busyTimeoutMs = ms;
     }
-    db = std::make_unique<Database>(choice.params, clock);
+    db = o.connectionName.isEmpty() ? std::make_unique<Database>(choice.params, clock)
+                                    : std::make_unique<Database>(choice.params, clock, o.connectionName);
     services = std::make_unique<Services>(*db, folders, io, clock);
     services->setSecrets(&secrets);
     // SQLite's locking cannot be trusted over a network share: one workstation per file.

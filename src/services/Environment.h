@@ -21,6 +21,7 @@ struct StartOptions
     QString dbUrl;          // overrides the connection file
     QStringList parameters; // the program's positional parameters
     std::optional<QDate> today;
+    QString connectionName; // empty: the program's one connection; tests open two databases side by side
 };
 
 // Everything a run of the program (window, CLI or test) stands on, built in the start-up order:

@@ -45,6 +45,59 @@ const TableDef* SchemaCatalogue::table(const QString& name) const
     return nullptr;
 }
 
+void SchemaCatalogue::addView(const ViewDef& view)
+{
+    for (ViewDef& v : m_views)
+        if (asciiEqualsNoCase(v.name, view.name)) {
+            v = view;
+            return;
+        }
+    m_views.append(view);
+}
+
+const ViewDef* SchemaCatalogue::view(const QString& name) const
+{
+    for (const ViewDef& v : m_views)
+        if (asciiEqualsNoCase(v.name, name))
+            return &v;
+    return nullptr;
+}
+
+QList<ViewDef> SchemaCatalogue::viewsInOrder() const
+{
+    QList<ViewDef> out;
+    QStringList placed;
+    const std::function<void(const ViewDef&, int)> place = [&](const ViewDef& v, int depth) {
+        if (placed.contains(v.name, Qt::CaseInsensitive) || depth > m_views.size())
+            return;
+        for (const QString& r : v.reads)
+            if (const ViewDef* dep = view(r))
+                place(*dep, depth + 1);
+        if (!placed.contains(v.name, Qt::CaseInsensitive)) {
+            placed << v.name;
+            out << v;
+        }
+    };
+    for (const ViewDef& v : m_views)
+        place(v, 0);
+    return out;
+}
+
+QStringList SchemaCatalogue::viewsReading(const QString& name) const
+{
+    QStringList out;
+    QStringList todo{name};
+    while (!todo.isEmpty()) {
+        const QString n = todo.takeFirst();
+        for (const ViewDef& v : m_views)
+            if (v.reads.contains(n, Qt::CaseInsensitive) && !out.contains(v.name, Qt::CaseInsensitive)) {
+                out << v.name;
+                todo << v.name;
+            }
+    }
+    return out;
+}
+
 ColumnDef::Secret SchemaCatalogue::secretOf(const QString& tableName, const QString& columnName) const
 {
     const TableDef* t = table(tableName);
@@ -252,6 +305,13 @@ void registerServiceTables(SchemaCatalogue& c)
                  text(QStringLiteral("ISLEM"), 25), text(QStringLiteral("TABLE"), 60),
                  text(QStringLiteral("KAYITNO"), 25), text(QStringLiteral("DEGISIKLIK"), 100),
                  memo(QStringLiteral("ICERIK1"))}));
+    // The audit list reads this view.
+    c.addView(
+        {QStringLiteral("LOGLISTESI"), QStringLiteral("2"), {QStringLiteral("LOG")}, [](const Dialect& d) {
+             return QStringLiteral("SELECT LOGID, TARIH, SAAT, %1 AS KULLANICI, ISLEM, %2 AS TABLOADI, "
+                                   "ICERIK1, KAYITNO, DEGISIKLIK FROM LOG")
+                 .arg(d.name(QStringLiteral("USER")), d.name(QStringLiteral("TABLE")));
+         }});
 }
 
 } // namespace personel

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <utility>
+#include <functional>
 
 namespace personel {
 
@@ -56,6 +57,21 @@ struct TableDef
     QString caption; // "Departman": list titles read "Departman Listesi"
 
     const ColumnDef* column(const QString& name) const;
+};
+
+// A view of the company database. Reports, declarations and stored conditions read it by name, so
+// its columns are part of the stored format. A new version number makes the next start create it
+// again (with the views built on it).
+struct ViewDef
+{
+    QString name;
+    QString version;
+    QStringList reads; // tables and views it reads; views among them are created first
+    std::function<QString(const Dialect&)> select;
+    // Statements run after the view is created (triggers that make it writable).
+    std::function<QStringList(const Dialect&)> after = {};
+
+    QString flagKey() const { return name + u' ' + version + QStringLiteral(" Olusturuldu"); }
 };
 
 // Compact declarations for the table registrations of each subsystem:
@@ -154,6 +170,12 @@ public:
     QString tableCaption(const QString& table) const;
     QString columnCaption(const QString& table, const QString& column) const;
     const QStringList& captionFaults() const { return m_captionFaults; }
+    void addView(const ViewDef& view);
+    const ViewDef* view(const QString& name) const;
+    // Every view, each after the views it reads.
+    QList<ViewDef> viewsInOrder() const;
+    // The views that read a table or view, directly or through other views.
+    QStringList viewsReading(const QString& name) const;
 
     static QString columnSql(const ColumnDef& column, const Dialect& dialect);
     // CREATE TABLE and its indexes; foreign keys inline when asked (SQLite cannot add them later).
@@ -165,6 +187,7 @@ public:
 private:
     QList<TableDef> m_tables;
     QStringList m_captionFaults;
+    QList<ViewDef> m_views;
 };
 
 // Creates the named tables (and their indexes and foreign keys) that do not exist yet; an existing
@@ -172,7 +195,7 @@ private:
 void ensureTables(Database& db, const QStringList& tables);
 bool tableExists(Database& db, const QString& table);
 
-// Tables of the settings store, counters and the audit trail.
+// Tables of the settings store, counters and the audit trail, and the audit list's view.
 void registerServiceTables(SchemaCatalogue& catalogue);
 
 } // namespace personel

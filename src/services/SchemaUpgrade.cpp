@@ -17,7 +17,7 @@ namespace {
 
 // Version of the catalogue this program carries. Raising it makes the next start compare every
 // table with the catalogue once and add what is missing.
-const QString CatalogueCheckKey = QStringLiteral("Katalog Surumu 1 Kontrol Edildi");
+const QString CatalogueCheckKey = QStringLiteral("Katalog Surumu 2 Kontrol Edildi");
 const QString SecretColumnsKey = QStringLiteral("Sifre Alanlari Korundu");
 
 enum class Proc { Access, FormDesign, Upgrade1, Upgrade2, Upgrade3, UserTable };
@@ -343,6 +343,12 @@ QStringList SchemaUpgrade::RepairTable(const QString& table)
         run(QStringLiteral("ALTER TABLE %1 ADD %2").arg(d.name(def->name), SchemaCatalogue::columnSql(c, d)));
         added << c.name;
     }
+    if (!added.isEmpty()) {
+        const SchemaCatalogue& cat = SchemaCatalogue::instance();
+        for (const QString& v : cat.viewsReading(def->name))
+            m_services.settings().WriteSetting(QStringLiteral("Guncelleme"), cat.view(v)->flagKey(),
+                                               QStringLiteral("0"));
+    }
     return added;
 }
 
@@ -389,12 +395,6 @@ void SchemaUpgrade::EnsureAccessTable()
                 for (const auto& [t, c] : st.columns)
                     RepairTable(t);
             });
-    // The audit list's view.
-    CreateView(QStringLiteral("2"), QStringLiteral("LOGLISTESI"),
-               QStringLiteral(
-                   " SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] AS TABLOADI,ICERIK1,KAYITNO,"
-                   "DEGISIKLIK FROM [LOG] "),
-               true, false);
 }
 
 namespace {
@@ -532,6 +532,15 @@ void SchemaUpgrade::ProtectSecretColumns()
                 static const QRegularExpression width(QStringLiteral("^text\\((\\d+)\\)$"));
                 const auto m = width.match(type);
                 if (db.kind() == DbKind::Postgres && m.hasMatch() && m.captured(1).toInt() < c.length) {
+                    // PostgreSQL keeps the type of a column a view reads: the views go and
+                    // EnsureViews makes them again.
+                    const SchemaCatalogue& cat = SchemaCatalogue::instance();
+                    for (const QString& v : cat.viewsReading(t.name)) {
+                        QSqlQuery drop = db.newQuery();
+                        run(drop, d.dropView(v), {});
+                        m_services.settings().WriteSetting(QStringLiteral("Guncelleme"),
+                                                           cat.view(v)->flagKey(), QStringLiteral("0"));
+                    }
                     QSqlQuery q = db.newQuery();
                     run(q,
                         QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
@@ -616,6 +625,51 @@ void SchemaUpgrade::scrubAuditRows(const QString& table, const QString& column)
     }
 }
 
+bool SchemaUpgrade::createView(const ViewDef& view)
+{
+    Database& db = m_services.db();
+    const Dialect& d = db.dialect();
+    QString error;
+    {
+        Transaction t(db);
+        QSqlQuery q = db.newQuery();
+        QStringList statements{d.dropView(view.name),
+                               QStringLiteral("CREATE VIEW %1 AS\n%2").arg(view.name, view.select(d))};
+        if (view.after)
+            statements << view.after(d);
+        // SQLite accepts a view over missing tables; reading it once shows whether it works.
+        statements << QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(view.name);
+        for (const QString& sql : statements)
+            if (!db.exec(q, sql)) {
+                error = Database::errorText(q.lastError());
+                break;
+            }
+        if (error.isEmpty() && !t.commit())
+            error = db.lastErrorText();
+    }
+    if (!error.isEmpty()) {
+        m_services.ReportError(QString::fromUtf8("%1 görünümü oluşturulamadı: %2").arg(view.name, error));
+        return false;
+    }
+    m_services.settings().WriteSetting(QStringLiteral("Guncelleme"), view.flagKey(), QStringLiteral("1"));
+    return true;
+}
+
+void SchemaUpgrade::EnsureViews()
+{
+    const SchemaCatalogue& cat = SchemaCatalogue::instance();
+    SettingsStore& st = m_services.settings();
+    QStringList pending;
+    for (const ViewDef& v : cat.viewsInOrder())
+        if (st.ReadSetting(QStringLiteral("Guncelleme"), v.flagKey(), QStringLiteral("0")) !=
+            QStringLiteral("1"))
+            pending << v.name << cat.viewsReading(v.name);
+    // Dropping a view on PostgreSQL takes the views built on it along; they are made again after it.
+    for (const ViewDef& v : cat.viewsInOrder())
+        if (pending.contains(v.name))
+            createView(v);
+}
+
 void SchemaUpgrade::runStartupSteps()
 {
     EnsureAccessTable();
@@ -625,6 +679,7 @@ void SchemaUpgrade::runStartupSteps()
     UpgradeSchema3();
     EnsureReadOnlyRole();
     ProtectSecretColumns();
+    EnsureViews();
 }
 
 QList<SchemaUpgrade::Flag> SchemaUpgrade::allFlags()
@@ -670,7 +725,9 @@ void SchemaUpgrade::createAll()
     }
     FillCalendar();
     markAllDone();
-    EnsureAccessTable(); // the audit view
+    // Made again also when the flags say they exist: init --force refreshes a database.
+    for (const ViewDef& v : SchemaCatalogue::instance().viewsInOrder())
+        createView(v);
     QString error;
     // Made here without a flag: a new database has its tables now, and init --force refreshes it.
     if (!db.ensureReadOnlyRole(&error))

@@ -9,6 +9,7 @@ namespace personel {
 
 class Services;
 class SchemaCatalogue;
+struct ViewDef;
 
 // Brings the connected database to the schema this program needs. Every change is a step guarded
 // by a flag row in CONFIG; the flag is written only when the step succeeded, so a failed step is
@@ -41,6 +42,9 @@ public:
     // Password columns wide enough for their hash or encrypted form on PostgreSQL, and the values
     // stored in clear text before turned into that form.
     void ProtectSecretColumns();
+    // Creates every catalogue view whose version flag is unset, and again the views built on it;
+    // a view that fails is named in the error, keeps its flag unset and is tried at the next start.
+    void EnsureViews();
     // All of the above; what a program start runs after connecting.
     void runStartupSteps();
 
@@ -54,7 +58,9 @@ public:
     // again at the next start.
     bool CreateIndexOnce(const QString& table, const QString& index, const QStringList& replaces = {});
     // Creates a missing table (from the catalogue, else with the single key column table + "ID")
-    // and adds every catalogue column the table lacks. Throws AppError when a statement fails.
+    // and adds every catalogue column the table lacks; the views reading a table that got columns
+    // are marked for EnsureViews (PostgreSQL fixes a view's "*" when it is made). Throws AppError
+    // when a statement fails.
     QStringList RepairTable(const QString& table);
     // TAKVIM: one row per day from today - 1699 to today + 8540, unless it already holds 1000 days
     // up to today.
@@ -79,6 +85,7 @@ public:
     }
 
 private:
+    bool createView(const ViewDef& view);
     void scrubAuditRows(const QString& table, const QString& column);
     bool runStep(const Flag& flag, const std::function<void()>& work);
     bool quiet();

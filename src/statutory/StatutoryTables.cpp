@@ -9,6 +9,9 @@ void registerStatutoryTables(SchemaCatalogue& c)
     // Occupation codes of the employment agency and of the social-security declaration.
     c.add(table("ISKURMESLEK", {identity("MESLEKID"), text("ISKURKODU", 10), text("ACIKLAMA", 255)}));
     // Exit reason lists of the employment agency and of the second annex.
+    // Reasons for missing days of the social-security declaration.
+    c.add(table("EBEGN", {text("EGNKODU", 2, NotNull), text("ACIKLAMA", 100)}, {"EGNKODU"}));
+
     c.add(table("ISKURICN", {text("ISKURKODU", 5, NotNull), text("ACIKLAMA", 100)}, {"ISKURKODU"}));
     c.add(table("EK2ICN", {text("EK2KODU", 15, NotNull), text("ACIKLAMA", 100)}, {"EK2KODU"}));
     c.add(table("SGKMESLEK", {text("MESLEKKODU", 10, NotNull), text("MESLEKADI", 255)}, {"MESLEKKODU"},

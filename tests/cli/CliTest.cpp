@@ -164,9 +164,9 @@ TEST(Cli, AGroupListsItsCommands)
             EXPECT_EQ(r.out.contains(QStringLiteral("  ") + c.name + u' '), inGroup) << c.name.toStdString();
             listed += inGroup;
         }
-        EXPECT_EQ(
-            listed,
-            8); // calculate, show, brackets, net-to-gross, initialise, create-month, new, recalculate-all
+        EXPECT_EQ(listed,
+                  9); // calculate, show, brackets, net-to-gross, initialise, create-month, new,
+                      // recalculate-all, report-data
     }
 }
 

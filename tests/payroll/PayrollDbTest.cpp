@@ -5,6 +5,7 @@
 #include "payroll/PayrollCatalogue.h"
 #include "payroll/PayrollRepository.h"
 #include "services/DatabaseCatalog.h"
+#include "services/SchemaCatalogue.h"
 #include "services/SchemaUpgrade.h"
 #include "services/Services.h"
 
@@ -699,7 +700,13 @@ TEST_P(PayrollDb, UpgradeAddsTheColumnsOfTheCurrentLaw)
         {"PBORDRO", "AUGVISTISNA"},    {"PBORDRO", "AUDVISTISNA"},      {"PBORDRO", "DVTOPLAMISTSIZ"},
         {"PBORDRO", "HAZINEINDTUTAR"},
     };
-    // A database of the earlier version: none of the columns, and their steps not done.
+    // A database of the earlier version: no views over the payrolls, none of the columns, and their
+    // steps not done.
+    const QList<ViewDef> views = SchemaCatalogue::instance().viewsInOrder();
+    for (auto v = views.rbegin(); v != views.rend(); ++v) {
+        exec(db().dialect().dropView(v->name));
+        settings().WriteSetting(QStringLiteral("Guncelleme"), v->flagKey(), QStringLiteral("0"));
+    }
     for (const auto& [table, column] : added) {
         exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
         settings().WriteSetting(QStringLiteral("Guncelleme YeniAlanlar"),
@@ -711,6 +718,9 @@ TEST_P(PayrollDb, UpgradeAddsTheColumnsOfTheCurrentLaw)
     // A stored row takes the 5 points the law had.
     EXPECT_EQ(scalar(QStringLiteral("SELECT HAZINEINDPUAN FROM PPARAMETRE")).toDouble(), 5.0);
     EXPECT_TRUE(scalar(QStringLiteral("SELECT AUISTISNA FROM PPARAMETRE")).isNull());
+    // The views come after the columns they read.
+    EXPECT_EQ(services().RunSql2(QStringLiteral("SELECT COUNT(SSKISV5510) FROM QBORDRO")).value(0).toInt(),
+              0);
 }
 
 PERSONEL_DB_TEST_SUITE(PayrollDb);

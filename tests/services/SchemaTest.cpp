@@ -115,11 +115,15 @@ TEST_P(Schema, StartOnACurrentDatabaseRunsNoDdl)
 TEST_P(Schema, RepairTableBringsBackADroppedColumn)
 {
     init();
-    exec(QStringLiteral("ALTER TABLE PSICIL DROP COLUMN ALERJI"));
+    // PostgreSQL drops the card views with the column; the repair makes them again.
+    exec(QStringLiteral("ALTER TABLE PSICIL DROP COLUMN ALERJI") +
+         (backend() == Backend::Postgres ? QStringLiteral(" CASCADE") : QString()));
     ASSERT_FALSE(columnExists(db(), QStringLiteral("PSICIL"), QStringLiteral("ALERJI")));
     EXPECT_EQ(SchemaUpgrade(services()).RepairTable(QStringLiteral("PSICIL")),
               QStringList{QStringLiteral("ALERJI")});
     EXPECT_TRUE(columnExists(db(), QStringLiteral("PSICIL"), QStringLiteral("ALERJI")));
+    SchemaUpgrade(services()).EnsureViews();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(ALERJI) FROM QPSICIL")).toInt(), 0);
     EXPECT_TRUE(SchemaUpgrade(services()).RepairTable(QStringLiteral("PSICIL")).isEmpty())
         << "runs twice without harm";
 

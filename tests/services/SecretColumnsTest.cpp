@@ -248,6 +248,8 @@ TEST_P(SecretColumns, TheUpgradeWidensThePasswordColumnsAndProtectsWhatWasStored
 {
     // The widths the passwords sent on had before they were kept encrypted.
     if (backend() == Backend::Postgres) {
+        // A database of that time had no card views; PostgreSQL keeps a viewed column's type.
+        exec(QStringLiteral("DROP VIEW QPSICIL CASCADE"));
         exec(QStringLiteral("ALTER TABLE PSICIL ALTER COLUMN WEBSIFRE TYPE VARCHAR(15)"));
         exec(QStringLiteral("ALTER TABLE PMAIL ALTER COLUMN USERPWD TYPE VARCHAR(50)"));
     }
