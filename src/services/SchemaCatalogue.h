@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <utility>
 #include <functional>
+#include <utility>
 
 namespace personel {
 
