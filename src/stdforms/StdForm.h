@@ -180,13 +180,13 @@ private:
     int m_currentGroupColumns = 1;
     int m_groupsPerRow = 2;
     enum class EditorKind { Plain, Choice, Lookup, LookupLabel, Money };
-    struct EditorSpec
+    struct EditorChoice
     {
         EditorKind kind = EditorKind::Plain;
         QStringList choices;
         QPointer<LookupSource> lookup;
     };
-    QHash<QString, EditorSpec> m_editorSpecs;
+    QHash<QString, EditorChoice> m_editorChoices;
     QList<QPair<QString, QWidget*>> m_boundEditors;
     QWidget* createEditor(const QString& field, QWidget* parent);
     void buildGroupedRecordPage();

@@ -83,22 +83,22 @@ void StdForm::bindEditor(const QString& field, QWidget* editor)
 
 void StdForm::setChoices(const QString& field, const QStringList& values)
 {
-    m_editorSpecs.insert(field.toUpper(), {EditorKind::Choice, values, nullptr});
+    m_editorChoices.insert(field.toUpper(), {EditorKind::Choice, values, nullptr});
 }
 
 void StdForm::setLookup(const QString& field, LookupSource& source)
 {
-    m_editorSpecs.insert(field.toUpper(), {EditorKind::Lookup, {}, &source});
+    m_editorChoices.insert(field.toUpper(), {EditorKind::Lookup, {}, &source});
 }
 
 void StdForm::setLookupLabel(const QString& field, LookupSource& source)
 {
-    m_editorSpecs.insert(field.toUpper(), {EditorKind::LookupLabel, {}, &source});
+    m_editorChoices.insert(field.toUpper(), {EditorKind::LookupLabel, {}, &source});
 }
 
 void StdForm::setMoney(const QString& field)
 {
-    m_editorSpecs.insert(field.toUpper(), {EditorKind::Money, {}, nullptr});
+    m_editorChoices.insert(field.toUpper(), {EditorKind::Money, {}, nullptr});
 }
 
 void StdForm::addCalculatedColumn(const QString& name, const QString& caption,
@@ -114,19 +114,19 @@ void StdForm::addLookupColumn(const QString& keyField, const QString& caption, L
 
 QWidget* StdForm::createEditor(const QString& field, QWidget* parent)
 {
-    const EditorSpec spec = m_editorSpecs.value(field);
+    const EditorChoice editorChoice = m_editorChoices.value(field);
     QWidget* editor = nullptr;
-    switch (spec.kind) {
+    switch (editorChoice.kind) {
     case EditorKind::Choice:
-        editor = new ChoiceBox(spec.choices, parent);
+        editor = new ChoiceBox(editorChoice.choices, parent);
         break;
     case EditorKind::Lookup:
-        if (spec.lookup)
-            editor = new LookupBox(*spec.lookup, parent);
+        if (editorChoice.lookup)
+            editor = new LookupBox(*editorChoice.lookup, parent);
         break;
     case EditorKind::LookupLabel:
-        if (spec.lookup)
-            editor = new LookupLabel(*spec.lookup, parent);
+        if (editorChoice.lookup)
+            editor = new LookupLabel(*editorChoice.lookup, parent);
         break;
     case EditorKind::Money:
         editor = new MoneyEdit(parent);
